@@ -1,0 +1,50 @@
+#include "core/app.h"
+
+#include "build_settings.h"
+#include "core/menu_bars.h"
+#include "core/module1.h"
+#include "core/preferences.h"
+#include "drill/control_panel.h"
+#include "platform/text_functions.h"
+
+App::App(platform::Services services, platform::AppVersion version)
+    : platform::Application(services, std::move(version)) {
+  setMenuBar(&MenuBar1::instance());
+  bindMenuHandler(QStringLiteral("CheckforUpdateCheckNow"), [this] { return _CheckforUpdateCheckNow_Action(); });
+  bindMenuHandler(QStringLiteral("HelpShow"), [this] { return _HelpShow_Action(); });
+  bindMenuHandler(QStringLiteral("FilePrint"), [this] { return _FilePrint_Action(); });
+  bindMenuHandler(QStringLiteral("MaintenanceShowMaintenance"),
+                  [this] { return _MaintenanceShowMaintenance_Action(); });
+  bindMenuHandler(QStringLiteral("CheckforUpdateAbout"), [this] { return _CheckforUpdateAbout_Action(); });
+}
+
+App& App::get() { return static_cast<App&>(platform::Application::current()); }
+
+platform::AppVersion App::builtVersion() {
+  return {build_settings::kMajorVersion, build_settings::kMinorVersion, build_settings::kBugVersion,
+          QString::fromUtf8(build_settings::kShortVersion), QString::fromUtf8(build_settings::kLongVersion)};
+}
+
+void App::Event_Open() {
+  Module1::CheckFolder();
+  prefModule::loadPrefs();
+  const QSize available = services().screen->AvailableSize();
+  Module1::UserScreenWidth = available.width();
+  Module1::UserScreenHeight = available.height();
+  Module1::Scale = platform::toWhole(static_cast<double>(Module1::UserScreenWidth) / 340.0);
+}
+
+void App::openDefaultWindow() { Window1::instance(); }
+
+bool App::_CheckforUpdateCheckNow_Action() { return false; }
+
+bool App::_HelpShow_Action() { return false; }
+
+bool App::_FilePrint_Action() { return true; }
+
+bool App::_MaintenanceShowMaintenance_Action() {
+  Window1::instance().MyStop->Push();
+  return true;
+}
+
+bool App::_CheckforUpdateAbout_Action() { return true; }

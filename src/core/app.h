@@ -1,0 +1,25 @@
+// App: the application object, its Open handler and its five menu commands.
+#pragma once
+
+#include "platform/application.h"
+
+class App final : public platform::Application {
+ public:
+  App(platform::Services services, platform::AppVersion version);
+
+  /// The one application object.
+  static App& get();
+
+  /// The version this program was built as.
+  static platform::AppVersion builtVersion();
+
+  bool _CheckforUpdateCheckNow_Action();
+  bool _HelpShow_Action();
+  bool _FilePrint_Action();
+  bool _MaintenanceShowMaintenance_Action();
+  bool _CheckforUpdateAbout_Action();
+
+ protected:
+  void Event_Open() override;
+  void openDefaultWindow() override;
+};

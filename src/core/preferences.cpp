@@ -1,0 +1,64 @@
+#include "core/preferences.h"
+
+#include <QDir>
+
+#include "core/test_store.h"
+#include "platform/text_files.h"
+#include "platform/text_functions.h"
+
+namespace prefModule {
+
+QString preferencesPath() { return QDir(test_store::dataFolder()).filePath(QStringLiteral("quizmere.txt")); }
+
+void appendDirectives(platform::TextInputStream& stream) {
+  while (!stream.EOF_()) {
+    const QString line = stream.ReadLine();
+    if (!line.startsWith(u'#') && !line.startsWith(u'\'')) return;
+    if (!line.startsWith(u'#')) continue;  // a comment
+    const qsizetype space = line.indexOf(u' ');
+    if (space < 0) continue;  // a directive without a space says nothing
+    gDirectives.push_back({line.mid(1, space - 1).toLower(), line.mid(space + 1)});
+  }
+}
+
+bool extractDirectives(const std::optional<QString>& file) {
+  if (!file) return false;
+  auto stream = platform::TextInputStream::Open(*file);
+  if (!stream) return false;
+  appendDirectives(*stream);
+  return true;
+}
+
+void loadPrefs() {
+  if (!extractDirectives(preferencesPath())) {
+    Window1Top = 150;
+    Window1Left = 150;
+    MyMode = QStringLiteral("See");
+    return;
+  }
+  for (size_t i = 1; i < gDirectives.size(); ++i) {
+    const directiveClass& d = gDirectives[i];
+    if (platform::sameText(d.name, QLatin1String("Window1Position"))) {
+      Window1Top = platform::toWhole(platform::Val(platform::NthField(d.text, QStringLiteral(","), 1)));
+      Window1Left = platform::toWhole(platform::Val(platform::NthField(d.text, QStringLiteral(","), 2)));
+    } else if (platform::sameText(d.name, QLatin1String("MyMode"))) {
+      MyMode = d.text;
+    }
+  }
+}
+
+void savePrefs() {
+  // Written whole and only then put in the old file's place; a failure leaves the old one.
+  const QString content = QStringLiteral("#Window1Position ") + QString::number(Window1Top) + u',' +
+                          QString::number(Window1Left) + u'\n' + QStringLiteral("#MyMode ") + MyMode + u'\n';
+  platform::writeTextFile(preferencesPath(), content);
+}
+
+void reset() {
+  gDirectives.assign(1, directiveClass{});
+  MyMode.clear();
+  Window1Top = 0;
+  Window1Left = 0;
+}
+
+}  // namespace prefModule

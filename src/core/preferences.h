@@ -1,0 +1,43 @@
+// prefModule: the preferences file "quizmere.txt" and the state it keeps between runs.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace platform {
+class TextInputStream;
+}
+
+namespace prefModule {
+
+// One directive line: "#", the name, a space and the text.
+struct directiveClass {
+  QString name;  // lower-cased
+  QString text;
+};
+
+/// The directives read at start-up, from index 1 on; index 0 is an empty entry.
+inline std::vector<directiveClass> gDirectives(1);
+/// "See", "Hear" or "SeeHear".
+inline QString MyMode;
+inline std::int32_t Window1Top = 0;
+inline std::int32_t Window1Left = 0;
+
+QString preferencesPath();
+
+/// Appends the file's directives to gDirectives; false when there is no file or it cannot be read.
+bool extractDirectives(const std::optional<QString>& file);
+/// Appends the directives of the lines, up to the first line that is neither directive nor comment.
+void appendDirectives(platform::TextInputStream& stream);
+
+/// Reads the preferences file once, at start-up.
+void loadPrefs();
+/// Writes the preferences file whole, when the Control Panel closes.
+void savePrefs();
+
+/// Back to the values of program start (tests).
+void reset();
+
+}  // namespace prefModule

@@ -1,0 +1,45 @@
+// The data folder, the test index, the test files and the default test.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <utility>
+
+#include "platform/controls.h"
+#include "platform/services.h"
+
+namespace test_store {
+
+inline constexpr const char* kDefaultTestName = "U.S. Capitals";
+inline constexpr const char* kNoIndexMessage = "There is no Test Index file!";
+
+/// "Quizmere" in the user's configuration folder.
+QString dataFolder();
+QString indexPath();
+/// The test's file: its name and ".txt", in the data folder.
+QString testFilePath(const QString& name);
+
+/// Whether the name is the default test's, ignoring letter case.
+bool isDefaultTestName(const QString& name);
+/// Whether the name's file stays a direct child of the data folder.
+bool isPlainFileName(const QString& name);
+
+/// The lines of a file from its start up to its first empty line; nothing when it cannot be read.
+std::optional<QStringList> readLinesUntilEmpty(const QString& path);
+/// A stored line's question (before the first TAB) and answer (up to the second TAB).
+std::pair<QString, QString> splitQA(const QString& line);
+
+/// Appends a row for each name of the test index; says so when there is no index to read.
+void readTestIndex(platform::RowList& list, platform::MessageBoxes& messages);
+/// Replaces the rows of the list with the named test's Q/A sets; a missing file gives none.
+void readTestFile(const QString& name, platform::RowList& list);
+/// The default test's Q/A sets, from the program's resources.
+void fillDefaultTest(platform::RowList& list);
+
+/// Writes the test file from the rows (question, TAB, answer); an error text, empty on success.
+QString writeTestFile(const QString& name, const platform::RowList& rows);
+/// Writes the test index from the names; an error text, empty on success.
+QString writeTestIndex(const QStringList& names);
+
+}  // namespace test_store

@@ -1,0 +1,59 @@
+#include "platform/application.h"
+
+#include <QApplication>
+#include <QPointer>
+
+#include "platform/window.h"
+
+namespace platform {
+namespace {
+Application* g_current = nullptr;
+}
+
+Application::Application(Services services, AppVersion version)
+    : services_(services), version_(std::move(version)) {
+  g_current = this;
+  // The program ends when the Control Panel says so, not when some last window goes.
+  QApplication::setQuitOnLastWindowClosed(false);
+}
+
+Application::~Application() {
+  if (g_current == this) g_current = nullptr;
+}
+
+Application& Application::current() { return *g_current; }
+bool Application::exists() { return g_current != nullptr; }
+
+void Application::start() {
+  Event_Open();
+  openDefaultWindow();
+}
+
+int Application::run() {
+  start();
+  if (quitting_) return exitCode_;
+  return QApplication::exec();
+}
+
+void Application::Quit(int exitCode) {
+  exitCode_ = exitCode;
+  if (!quitting_) {
+    quitting_ = true;
+    for (const QPointer<Window>& window : Window::openWindows()) {
+      if (window && !window->isClosing()) window->close();
+    }
+  }
+  QCoreApplication::exit(exitCode_);
+}
+
+void Application::bindMenuHandler(const QString& itemName, std::function<bool()> handler) {
+  menuHandlers_[itemName] = std::move(handler);
+}
+
+bool Application::handleMenuItem(const QString& itemName) {
+  auto it = menuHandlers_.find(itemName);
+  if (it == menuHandlers_.end()) return false;
+  return it->second();
+}
+
+}  // namespace platform

@@ -1,0 +1,256 @@
+// The controls that windows are built of, with the framework's vocabulary. Each is a Qt widget
+// that the layouts in resources/ui create by class name ("promoted" widgets).
+#pragma once
+
+#include <QColor>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStringList>
+#include <QTableWidget>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+namespace platform {
+
+// A list of rows of text cells: what the test readers fill, on screen or not.
+class RowList {
+ public:
+  virtual ~RowList() = default;
+  /// Appends a row whose first cell is the text.
+  virtual void AddRow(const QString& text) = 0;
+  virtual QString Cell(int row, int column) const = 0;
+  virtual void SetCell(int row, int column, const QString& text) = 0;
+  /// The row last added; -1 when none.
+  virtual int LastIndex() const = 0;
+  virtual int ListCount() const = 0;
+  virtual void DeleteAllRows() = 0;
+  virtual void RemoveRow(int row) = 0;
+};
+
+// A hidden data holder: rows of cells and nothing on screen.
+class Table final : public RowList {
+ public:
+  explicit Table(int columns = 2) : columns_(columns) {}
+  void AddRow(const QString& text) override;
+  QString Cell(int row, int column) const override;
+  void SetCell(int row, int column, const QString& text) override;
+  int LastIndex() const override { return lastIndex_; }
+  int ListCount() const override { return static_cast<int>(rows_.size()); }
+  void DeleteAllRows() override;
+  void RemoveRow(int row) override;
+
+ private:
+  int columns_;
+  std::vector<QStringList> rows_;
+  int lastIndex_ = -1;
+};
+
+class PushButton final : public QPushButton {
+  Q_OBJECT
+ public:
+  explicit PushButton(QWidget* parent = nullptr);
+
+  void onAction(std::function<void()> handler) { action_ = std::move(handler); }
+  /// Runs the Action handler now, inside the caller.
+  void Push();
+
+  /// Whether Return may press this button; the one switched on last wins.
+  void SetDefault(bool on);
+  bool Default() const { return default_; }
+  /// Whether Escape presses this button.
+  void SetCancel(bool on);
+
+ private:
+  std::function<void()> action_;
+  bool default_ = false;
+};
+
+class Listbox final : public QTableWidget, public RowList {
+  Q_OBJECT
+  Q_PROPERTY(int columns READ columns WRITE setColumns)
+  Q_PROPERTY(bool selectionRequired READ selectionRequired WRITE setSelectionRequired)
+  Q_PROPERTY(bool columnLines READ columnLines WRITE setColumnLines)
+
+ public:
+  explicit Listbox(QWidget* parent = nullptr);
+
+  int columns() const { return columnCount(); }
+  void setColumns(int n);
+  /// When required, the user cannot clear a selection once made; only the program can.
+  bool selectionRequired() const { return selectionRequired_; }
+  void setSelectionRequired(bool on) { selectionRequired_ = on; }
+  bool columnLines() const { return columnLines_; }
+  void setColumnLines(bool on);
+
+  void AddRow(const QString& text) override;
+  QString Cell(int row, int column) const override;
+  void SetCell(int row, int column, const QString& text) override;
+  int LastIndex() const override { return lastIndex_; }
+  int ListCount() const override { return rowCount(); }
+  void DeleteAllRows() override;
+  void RemoveRow(int row) override;
+
+  /// The selected row; -1 for none.
+  int ListIndex() const;
+  void SetListIndex(int row);
+
+  /// Raised whenever the selection changes, by the user or by the program.
+  void onChange(std::function<void()> handler) { change_ = std::move(handler); }
+  /// Raised for a click on a cell, with its row and column.
+  void onCellClick(std::function<void(int, int)> handler) { cellClick_ = std::move(handler); }
+
+ protected:
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event) const override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::function<void()> change_;
+  std::function<void(int, int)> cellClick_;
+  bool selectionRequired_ = false;
+  bool columnLines_ = true;
+  int lastIndex_ = -1;
+};
+
+class TextField final : public QLineEdit {
+  Q_OBJECT
+  Q_PROPERTY(int typingLimit READ typingLimit WRITE setTypingLimit)
+
+ public:
+  explicit TextField(QWidget* parent = nullptr);
+
+  QString Text() const { return text(); }
+  /// Sets the text as it is: the typing limit never cuts what the program puts here.
+  void SetText(const QString& text);
+
+  /// How many characters typing and pasting may bring the text to; 0 for no limit.
+  int typingLimit() const { return typingLimit_; }
+  void setTypingLimit(int limit) { typingLimit_ = limit; }
+
+ private:
+  friend class TypingLimit;
+  int typingLimit_ = 0;
+  int lengthBefore_ = 0;
+  bool settingText_ = false;
+};
+
+class TextArea final : public QPlainTextEdit {
+  Q_OBJECT
+ public:
+  explicit TextArea(QWidget* parent = nullptr);
+
+  QString Text() const { return toPlainText(); }
+  void SetText(const QString& text) { setPlainText(text); }
+  /// Raised whenever the text changes.
+  void onTextChange(std::function<void()> handler) { textChange_ = std::move(handler); }
+
+ private:
+  std::function<void()> textChange_;
+};
+
+class Label final : public QLabel {
+  Q_OBJECT
+ public:
+  explicit Label(QWidget* parent = nullptr);
+  QString Text() const { return text(); }
+  void SetText(const QString& text) { setText(text); }
+};
+
+class RadioButton final : public QRadioButton {
+  Q_OBJECT
+ public:
+  explicit RadioButton(QWidget* parent = nullptr);
+  bool Value() const { return isChecked(); }
+  /// Turning one button of a group on turns the others off.
+  void SetValue(bool on) { setChecked(on); }
+  /// Raised when the user clicks the button.
+  void onAction(std::function<void()> handler) { action_ = std::move(handler); }
+
+ private:
+  std::function<void()> action_;
+};
+
+// A frame with a caption; disabling it disables the controls inside.
+class GroupBox final : public QGroupBox {
+  Q_OBJECT
+ public:
+  explicit GroupBox(QWidget* parent = nullptr) : QGroupBox(parent) {}
+  void SetEnabled(bool on) { setEnabled(on); }
+  bool Enabled() const { return isEnabled(); }
+};
+
+class Oval final : public QWidget {
+  Q_OBJECT
+  Q_PROPERTY(QColor fillColor READ fillColor WRITE setFillColor)
+  Q_PROPERTY(QColor borderColor READ borderColor WRITE setBorderColor)
+  Q_PROPERTY(int borderWidth READ borderWidth WRITE setBorderWidth)
+
+ public:
+  explicit Oval(QWidget* parent = nullptr);
+  QColor fillColor() const { return fill_; }
+  void setFillColor(const QColor& c) { fill_ = c; update(); }
+  QColor borderColor() const { return border_; }
+  void setBorderColor(const QColor& c) { border_ = c; update(); }
+  int borderWidth() const { return borderWidth_; }
+  void setBorderWidth(int w) { borderWidth_ = w; update(); }
+  void SetVisible(bool on) { setVisible(on); }
+  bool Visible() const { return isVisibleTo(parentWidget()); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor fill_ = Qt::white;
+  QColor border_ = Qt::black;
+  int borderWidth_ = 1;
+};
+
+// A straight line from one corner of its rectangle to the opposite one (or along an edge).
+class Line final : public QWidget {
+  Q_OBJECT
+  Q_PROPERTY(QPoint from READ from WRITE setFrom)
+  Q_PROPERTY(QPoint to READ to WRITE setTo)
+
+ public:
+  explicit Line(QWidget* parent = nullptr);
+  QPoint from() const { return from_; }
+  void setFrom(QPoint p);
+  QPoint to() const { return to_; }
+  void setTo(QPoint p);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void place();
+  QPoint from_;
+  QPoint to_;
+};
+
+// The framework's timer: mode 0 off, 1 fires once one period after the mode is set,
+// 2 fires every period.
+class Timer final : public QObject {
+  Q_OBJECT
+ public:
+  explicit Timer(int periodMs, int mode, QObject* parent = nullptr);
+  void onAction(std::function<void()> handler) { action_ = std::move(handler); }
+  void SetMode(int mode);
+  int Mode() const { return mode_; }
+  int Period() const { return timer_.interval(); }
+  /// Runs the Action handler as a tick would (for tests and the event loop alike).
+  void fire();
+
+ private:
+  QTimer timer_;
+  int mode_ = 0;
+  std::function<void()> action_;
+};
+
+}  // namespace platform

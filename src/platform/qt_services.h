@@ -1,0 +1,29 @@
+// The real implementations of the test seam, on Qt widgets and the desktop.
+#pragma once
+
+#include <memory>
+
+#include "platform/services.h"
+
+namespace platform {
+
+class QtServices final {
+ public:
+  QtServices();
+  ~QtServices();
+  QtServices(const QtServices&) = delete;
+  QtServices& operator=(const QtServices&) = delete;
+
+  Services services() const;
+
+ private:
+  std::unique_ptr<MessageBoxes> messages_;
+  std::unique_ptr<FileDialogs> fileDialogs_;
+  std::unique_ptr<PrintDialogs> printDialogs_;
+  std::unique_ptr<Keyboard> keyboard_;
+  std::unique_ptr<UrlOpener> urls_;
+  std::unique_ptr<Beeper> beeper_;
+  std::unique_ptr<ScreenInfo> screen_;
+};
+
+}  // namespace platform

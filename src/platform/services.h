@@ -1,0 +1,103 @@
+// The test seam: everything that waits for a person or touches hardware.
+// The program reaches these only through the Services that its Application was handed;
+// qt_services.h has the real ones, tests/support/fakes.h the recording ones.
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <optional>
+
+class QPrinter;
+
+namespace platform {
+
+enum class MsgIcon { None, Note, Caution, Stop };
+
+// A question with OK and Cancel, as the editor's confirmations ask it.
+struct Question {
+  QString text;
+  QString title;
+  MsgIcon icon = MsgIcon::Caution;
+  bool cancelIsDefault = true;
+};
+
+// The answers a question box can give; OK is 1, as the program compares it.
+inline constexpr int kAnswerOk = 1;
+inline constexpr int kAnswerCancel = 2;
+
+// A message dialog with up to three buttons and a secondary text.
+struct MessageDialogSpec {
+  QString title;
+  QString message;
+  QString explanation;
+  MsgIcon icon = MsgIcon::Note;
+  bool cancelVisible = false;
+  QString alternateCaption;  // empty: no alternate button
+};
+
+enum class DialogButton { Action, Cancel, Alternate };
+
+class MessageBoxes {
+ public:
+  virtual ~MessageBoxes() = default;
+  /// A modal box with the text and an OK button; returns when it is dismissed.
+  virtual void MsgBox(const QString& text) = 0;
+  /// A modal question; returns kAnswerOk, kAnswerCancel or another button's number.
+  virtual int Ask(const Question& question) = 0;
+  /// A modal message dialog; returns the button that was pressed.
+  virtual DialogButton ShowDialog(const MessageDialogSpec& spec) = 0;
+};
+
+class FileDialogs {
+ public:
+  virtual ~FileDialogs() = default;
+  /// Lets the user pick one existing file; nothing when cancelled.
+  virtual std::optional<QString> OpenFile(const QString& title, const QString& startFolder) = 0;
+};
+
+class PrintDialogs {
+ public:
+  virtual ~PrintDialogs() = default;
+  /// Lets the user set up the printer; false when cancelled.
+  virtual bool ChoosePrinter(QPrinter& printer) = 0;
+};
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  /// Whether the key with this Mac virtual key code is down right now.
+  virtual bool AsyncKeyDown(int macKeyCode) = 0;
+};
+
+class UrlOpener {
+ public:
+  virtual ~UrlOpener() = default;
+  /// Hands the address to the desktop's handler for it.
+  virtual void ShowURL(const QString& url) = 0;
+};
+
+class Beeper {
+ public:
+  virtual ~Beeper() = default;
+  virtual void Beep() = 0;
+};
+
+class ScreenInfo {
+ public:
+  virtual ~ScreenInfo() = default;
+  /// The main screen's available width and height.
+  virtual QSize AvailableSize() = 0;
+};
+
+// The current implementations; owned by whoever made them (main, or a test).
+struct Services {
+  MessageBoxes* messages = nullptr;
+  FileDialogs* fileDialogs = nullptr;
+  PrintDialogs* printDialogs = nullptr;
+  Keyboard* keyboard = nullptr;
+  UrlOpener* urls = nullptr;
+  Beeper* beeper = nullptr;
+  ScreenInfo* screen = nullptr;
+};
+
+}  // namespace platform

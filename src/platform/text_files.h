@@ -1,0 +1,50 @@
+// Data files: reading lines whatever their terminators, writing whole files safely.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace platform {
+
+/// Reads a text file line by line. Lines end in LF, CR LF or CR; a last line without a
+/// terminator is a line too. Bytes that are not UTF-8 become replacement characters.
+class TextInputStream final {
+ public:
+  /// Opens the file; nothing when it is missing, a folder, or cannot be read.
+  static std::optional<TextInputStream> Open(const QString& path);
+
+  /// True when every line has been read.
+  bool EOF_() const { return pos_ >= data_.size(); }
+  /// The next line without its terminator; the empty text at the end.
+  QString ReadLine();
+
+ private:
+  explicit TextInputStream(QByteArray data) : data_(std::move(data)) {}
+  QByteArray data_;
+  qsizetype pos_ = 0;
+};
+
+/// Writes the text as the file's whole new content: it is complete on disk before it replaces
+/// the old file, so a failure leaves the old file as it was. Returns an error text, empty on success.
+QString writeTextFile(const QString& path, const QString& content);
+
+/// Each line followed by a line feed, the terminator of all data files.
+QString joinLines(const QStringList& lines);
+
+/// Whether the folder is there.
+bool folderExists(const QString& path);
+/// Whether a file (not a folder) is there.
+bool fileExists(const QString& path);
+/// Creates the folder and any missing parents; true when it is there afterwards.
+bool createFolder(const QString& path);
+/// Deletes the file; true when it is gone afterwards.
+bool deleteFile(const QString& path);
+
+/// The user's configuration folder: $XDG_CONFIG_HOME, else ~/.config.
+QString preferencesFolder();
+/// /Documents when it exists, else the user's Documents folder.
+QString documentsFolder();
+
+}  // namespace platform

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "core/module1.h"
+#include "core/test_store.h"
+#include "platform/controls.h"
+#include "support/app_fixture.h"
+
+namespace {
+
+using test_store::readTestFile;
+
+struct QA {
+  QString q, a;
+  bool operator==(const QA&) const = default;
+};
+
+std::vector<QA> rowsOf(const platform::RowList& list) {
+  std::vector<QA> rows;
+  for (int i = 0; i < list.ListCount(); ++i) rows.push_back({list.Cell(i, 0), list.Cell(i, 1)});
+  return rows;
+}
+
+TEST(SplitQA, TakesFieldsOneAndTwoOfTheTabbedLine) {
+  struct Row {
+    const char* line;
+    const char* q;
+    const char* a;
+  };
+  const Row rows[] = {
+      {"Q\tA", "Q", "A"},        {"only a question", "only a question", ""}, {"Q\tA\textra", "Q", "A"},
+      {"\t", "", ""},            {"Q\t", "Q", ""},                            {"\tA", "", "A"},
+      {"  \t  ", "  ", "  "},
+  };
+  for (const Row& row : rows) {
+    const auto [q, a] = test_store::splitQA(QString::fromUtf8(row.line));
+    EXPECT_EQ(q, QString::fromUtf8(row.q)) << row.line;
+    EXPECT_EQ(a, QString::fromUtf8(row.a)) << row.line;
+  }
+}
+
+class TestFiles : public ::testing::Test {
+ protected:
+  ConfigFolder config;
+  platform::Table list{2};
+};
+
+TEST_F(TestFiles, ReadingStopsAtTheFirstEmptyLine) {
+  struct Row {
+    const char* name;
+    QByteArray bytes;
+    std::vector<QA> rows;
+  };
+  const Row rows[] = {
+      {"LF", "Q1\tA1\nQ2\tA2\n", {{"Q1", "A1"}, {"Q2", "A2"}}},
+      {"CR LF", "Q1\tA1\r\nQ2\tA2\r\n", {{"Q1", "A1"}, {"Q2", "A2"}}},
+      {"CR only", "Q1\tA1\rQ2\tA2", {{"Q1", "A1"}, {"Q2", "A2"}}},
+      {"last line without terminator", "Q1\tA1\nQ2\tA2", {{"Q1", "A1"}, {"Q2", "A2"}}},
+      {"empty line mid-file", "Q1\tA1\n\nQ2\tA2\n", {{"Q1", "A1"}}},
+      {"first line empty", "\nQ1\tA1\n", {}},
+      {"line of only a TAB goes on", "\t\nQ2\tA2\n", {{"", ""}, {"Q2", "A2"}}},
+      {"line of spaces is not empty", "   \nQ2\tA2\n", {{"   ", ""}, {"Q2", "A2"}}},
+      {"no TAB", "whole line\n", {{"whole line", ""}}},
+      {"two TABs", "Q\tA\tdropped\n", {{"Q", "A"}}},
+      {"empty file", "", {}},
+  };
+  for (const Row& row : rows) {
+    config.write(QStringLiteral("T.txt"), row.bytes);
+    list.AddRow(QStringLiteral("left over"));
+    readTestFile(QStringLiteral("T"), list);
+    EXPECT_EQ(rowsOf(list), row.rows) << row.name;
+  }
+}
+
+TEST_F(TestFiles, MissingFileGivesNoQASets) {
+  list.AddRow(QStringLiteral("left over"));
+  readTestFile(QStringLiteral("Nowhere"), list);
+  EXPECT_EQ(list.ListCount(), 0);
+}
+
+TEST_F(TestFiles, NamesThatLeaveTheDataFolderReadNothing) {
+  // A file one level up, that "../secret" would reach.
+  QFile outside(QDir(config.path()).filePath(QStringLiteral("secret.txt")));
+  ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+  outside.write("stolen\tdata\n");
+  outside.close();
+  config.write(QStringLiteral("plain.txt"), "Q\tA\n");
+  for (const QString& name : {QStringLiteral("../secret"), QStringLiteral("a/b"), QStringLiteral("."),
+                              QStringLiteral(".."), QStringLiteral("x") + QChar(u'\0')}) {
+    list.AddRow(QStringLiteral("left over"));
+    readTestFile(name, list);
+    EXPECT_EQ(list.ListCount(), 0) << name.toStdString();
+  }
+  readTestFile(QStringLiteral("plain"), list);
+  EXPECT_EQ(list.ListCount(), 1);
+}
+
+TEST_F(TestFiles, WrittenTestReadsBackInOrder) {
+  platform::Table rows{2};
+  for (const auto& [q, a] : std::vector<QA>{{"Q1", "A1"}, {"Q 2", ""}, {"", "A3"}}) {
+    rows.AddRow(q);
+    rows.SetCell(rows.LastIndex(), 1, a);
+  }
+  config.write(QStringLiteral("placeholder"), "");  // the data folder
+  ASSERT_EQ(test_store::writeTestFile(QStringLiteral("Mine"), rows), QString());
+  EXPECT_EQ(config.read(QStringLiteral("Mine.txt")), QByteArray("Q1\tA1\nQ 2\t\n\tA3\n"));
+  readTestFile(QStringLiteral("Mine"), list);
+  // The empty question of the last row is no empty line: it reads back.
+  EXPECT_EQ(rowsOf(list), (std::vector<QA>{{"Q1", "A1"}, {"Q 2", ""}, {"", "A3"}}));
+
+  ASSERT_EQ(test_store::writeTestFile(QStringLiteral("Empty"), platform::Table{2}), QString());
+  EXPECT_EQ(config.read(QStringLiteral("Empty.txt")), QByteArray(""));
+  ASSERT_EQ(test_store::writeTestIndex({QStringLiteral("U.S. Capitals"), QStringLiteral("Mine")}), QString());
+  EXPECT_EQ(config.read(QStringLiteral("testindex.txt")), QByteArray("U.S. Capitals\nMine\n"));
+}
+
+TEST(DefaultTest, HoldsTheFiftyCapitalsInStoredOrder) {
+  platform::Table list{2};
+  test_store::fillDefaultTest(list);
+  ASSERT_EQ(list.ListCount(), 50);
+  EXPECT_EQ(list.Cell(0, 0), QStringLiteral("What city is the capital of Alabama?"));
+  EXPECT_EQ(list.Cell(0, 1), QStringLiteral("Montgomery"));
+  EXPECT_EQ(list.Cell(19, 0), QStringLiteral("What city is the capital of Maryland?"));
+  EXPECT_EQ(list.Cell(19, 1), QStringLiteral("Annapolis"));
+  EXPECT_EQ(list.Cell(47, 1), QStringLiteral("Charleston"));
+  EXPECT_EQ(list.Cell(49, 0), QStringLiteral("What city is the capital of Wyoming?"));
+  EXPECT_EQ(list.Cell(49, 1), QStringLiteral("Cheyenne"));
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_TRUE(list.Cell(i, 0).startsWith(QStringLiteral("What city is the capital of "))) << i;
+    EXPECT_FALSE(list.Cell(i, 1).isEmpty()) << i;
+    EXPECT_FALSE(list.Cell(i, 1).contains(u'\t')) << i;
+  }
+}
+
+TEST(DefaultTest, ResourceIsTheExactText) {
+  QFile resource(QStringLiteral(":/default_test.txt"));
+  ASSERT_TRUE(resource.open(QIODevice::ReadOnly));
+  const QByteArray text = resource.readAll();
+  EXPECT_EQ(text.size(), 2392);
+  EXPECT_EQ(text.count('\r'), 49);
+  EXPECT_EQ(text.count('\t'), 52);
+  EXPECT_FALSE(text.endsWith('\r'));
+  EXPECT_FALSE(text.contains('\n'));
+}
+
+TEST(CheckFolder, FirstStartWritesTheFirstIndex) {
+  ConfigFolder config;
+  Module1::CheckFolder();
+  EXPECT_EQ(config.read(QStringLiteral("testindex.txt")), QByteArray("U.S. Capitals"));
+}
+
+TEST(CheckFolder, ExistingFolderWithoutIndexIsLeftAlone) {
+  ConfigFolder config;
+  config.write(QStringLiteral("quizmere.txt"), "#MyMode Hear\n");
+  Module1::CheckFolder();
+  EXPECT_FALSE(config.exists(QStringLiteral("testindex.txt")));
+}
+
+TEST(TestIndex, ReadsNamesUpToTheFirstEmptyLineOrSaysItIsMissing) {
+  ConfigFolder config;
+  fakes::EventLog log;
+  fakes::MessageBoxes messages(log);
+  platform::Table names{1};
+
+  config.write(QStringLiteral("placeholder"), "");
+  test_store::readTestIndex(names, messages);
+  EXPECT_EQ(messages.shown, QStringList{QStringLiteral("There is no Test Index file!")});
+  EXPECT_EQ(names.ListCount(), 0);
+
+  config.write(QStringLiteral("testindex.txt"), "U.S. Capitals\r\nMine\n\nLost\n");
+  test_store::readTestIndex(names, messages);
+  ASSERT_EQ(names.ListCount(), 2);
+  EXPECT_EQ(names.Cell(0, 0), QStringLiteral("U.S. Capitals"));
+  EXPECT_EQ(names.Cell(1, 0), QStringLiteral("Mine"));
+  EXPECT_EQ(messages.shown.size(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTest>
+
+#include "platform/controls.h"
+#include "platform/window.h"
+
+namespace {
+
+class Probe final : public platform::WindowOf<Probe> {
+ public:
+  Probe() {
+    auto* content = new QWidget(this);
+    a = new platform::PushButton(content);
+    b = new platform::PushButton(content);
+    c = new platform::PushButton(content);
+    field = new platform::TextField(content);
+    list = new platform::Listbox(content);
+    list->setGeometry(0, 40, 100, 200);
+    applySettings(content, {.title = QStringLiteral("Probe"), .contentSize = QSize(200, 300),
+                            .visibleAtCreation = false});
+    a->onAction([this] { pressed << QStringLiteral("a"); });
+    b->onAction([this] { pressed << QStringLiteral("b"); });
+    c->onAction([this] { pressed << QStringLiteral("c"); });
+  }
+  void pressReturn() {
+    QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(this, &ret);
+  }
+  platform::PushButton *a, *b, *c;
+  platform::TextField* field;
+  platform::Listbox* list;
+  QStringList pressed;
+};
+
+TEST(PushButton, ReturnPressesTheButtonWhoseDefaultWasSwitchedOnLast) {
+  Probe& w = Probe::instance();
+  w.pressReturn();
+  EXPECT_TRUE(w.pressed.isEmpty());  // no default button: nothing
+  w.a->SetDefault(true);
+  w.b->SetDefault(true);
+  w.pressReturn();
+  w.c->SetDefault(true);
+  w.c->SetDefault(false);  // switching c off hands Return back to b
+  w.pressReturn();
+  w.a->SetDefault(true);  // on again: now last
+  w.pressReturn();
+  w.a->setEnabled(false);
+  w.pressReturn();
+  EXPECT_EQ(w.pressed, (QStringList{"b", "b", "a", "b"}));
+  EXPECT_TRUE(w.b->Default());
+  EXPECT_FALSE(w.c->Default());
+  w.close();
+}
+
+TEST(PushButton, PushRunsTheActionInsideTheCaller) {
+  Probe& w = Probe::instance();
+  w.c->Push();
+  EXPECT_EQ(w.pressed, QStringList{"c"});
+  w.close();
+}
+
+TEST(TextField, TypingLimitCutsTypedAndPastedTextButNotTheProgramsText) {
+  Probe& w = Probe::instance();
+  w.Show();
+  w.field->setTypingLimit(5);
+  w.field->setFocus();
+  QTest::keyClicks(w.field, QStringLiteral("abcdefgh"));
+  EXPECT_EQ(w.field->Text(), QStringLiteral("abcde"));
+
+  w.field->SetText(QStringLiteral("a name longer than fifteen"));
+  EXPECT_EQ(w.field->Text(), QStringLiteral("a name longer than fifteen"));
+  w.field->end(false);
+  QTest::keyClicks(w.field, QStringLiteral("x"));
+  EXPECT_EQ(w.field->Text(), QStringLiteral("a name longer than fifteen"));
+  QTest::keyClick(w.field, Qt::Key_Backspace);
+  EXPECT_EQ(w.field->Text(), QStringLiteral("a name longer than fiftee"));
+
+  w.field->SetText(QStringLiteral("ab"));
+  w.field->setCursorPosition(1);
+  QTest::keyClicks(w.field, QStringLiteral("XYZW"));
+  EXPECT_EQ(w.field->Text(), QStringLiteral("aXYZb"));
+  w.close();
+}
+
+TEST(Listbox, RequiredSelectionCannotBeClearedByAClickButByTheProgram) {
+  for (bool required : {true, false}) {
+    Probe& w = Probe::instance();
+    w.Show();
+    w.list->setSelectionRequired(required);
+    w.list->AddRow(QStringLiteral("one"));
+    w.list->AddRow(QStringLiteral("two"));
+    int changes = 0;
+    w.list->onChange([&] { ++changes; });
+    w.list->SetListIndex(1);
+    EXPECT_EQ(w.list->ListIndex(), 1);
+    QTest::mouseClick(w.list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 180));
+    EXPECT_EQ(w.list->ListIndex(), required ? 1 : -1) << required;
+    w.list->SetListIndex(1);
+    const QRect second = w.list->visualItemRect(w.list->item(1, 0));
+    QTest::mouseClick(w.list->viewport(), Qt::LeftButton, Qt::ControlModifier, second.center());
+    EXPECT_EQ(w.list->ListIndex(), required ? 1 : -1) << required;
+    w.list->SetListIndex(-1);
+    EXPECT_EQ(w.list->ListIndex(), -1);
+    EXPECT_GE(changes, 2);
+    w.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+TEST(Listbox, RowsAndCells) {
+  platform::Listbox list;
+  list.setColumns(2);
+  EXPECT_EQ(list.LastIndex(), -1);
+  list.AddRow(QStringLiteral("q1"));
+  list.SetCell(list.LastIndex(), 1, QStringLiteral("a1"));
+  list.AddRow(QStringLiteral("q2"));
+  list.AddRow(QStringLiteral("q3"));
+  EXPECT_EQ(list.ListCount(), 3);
+  EXPECT_EQ(list.LastIndex(), 2);
+  EXPECT_EQ(list.Cell(0, 1), QStringLiteral("a1"));
+  EXPECT_EQ(list.Cell(1, 1), QString());
+  EXPECT_EQ(list.Cell(7, 0), QString());  // outside: empty, never a crash
+  list.RemoveRow(0);
+  EXPECT_EQ(list.Cell(0, 0), QStringLiteral("q2"));
+  EXPECT_EQ(list.LastIndex(), 1);
+  list.DeleteAllRows();
+  EXPECT_EQ(list.ListCount(), 0);
+  EXPECT_EQ(list.LastIndex(), -1);
+  EXPECT_EQ(list.ListIndex(), -1);
+}
+
+TEST(Timer, ModesOffSingleAndMultiple) {
+  int ticks = 0;
+  platform::Timer timer(10, 0);
+  timer.onAction([&] { ++ticks; });
+  QTest::qWait(40);
+  EXPECT_EQ(ticks, 0);
+  timer.SetMode(1);
+  QTest::qWait(60);
+  EXPECT_EQ(ticks, 1);
+  EXPECT_EQ(timer.Mode(), 0);
+  timer.SetMode(2);
+  QTest::qWait(80);
+  EXPECT_GE(ticks, 3);
+  timer.SetMode(0);
+  const int stopped = ticks;
+  QTest::qWait(40);
+  EXPECT_EQ(ticks, stopped);
+}
+
+}  // namespace

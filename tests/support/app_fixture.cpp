@@ -1,0 +1,74 @@
+#include "support/app_fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+
+#include "core/module1.h"
+#include "core/preferences.h"
+#include "platform/shuffle.h"
+#include "platform/window.h"
+
+ConfigFolder::ConfigFolder() {
+  hadSaved_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+  saved_ = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
+}
+
+ConfigFolder::~ConfigFolder() {
+  if (hadSaved_)
+    qputenv("XDG_CONFIG_HOME", saved_);
+  else
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+QString ConfigFolder::dataFolder() const { return QDir(dir_.path()).filePath(QStringLiteral("Quizmere")); }
+
+void ConfigFolder::write(const QString& name, const QByteArray& bytes) const {
+  QDir().mkpath(dataFolder());
+  QFile file(QDir(dataFolder()).filePath(name));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) ADD_FAILURE() << "cannot write " << name.toStdString();
+  file.write(bytes);
+}
+
+QByteArray ConfigFolder::read(const QString& name) const {
+  QFile file(QDir(dataFolder()).filePath(name));
+  if (!file.open(QIODevice::ReadOnly)) return QByteArray();
+  QByteArray bytes = file.readAll();
+  if (bytes.isNull()) bytes = QByteArray("");
+  return bytes;
+}
+
+bool ConfigFolder::exists(const QString& name) const { return QFile::exists(QDir(dataFolder()).filePath(name)); }
+
+AppTest::AppTest() {
+  Module1::reset();
+  prefModule::reset();
+  platform::seedShuffle(12345);
+}
+
+AppTest::~AppTest() {
+  closeAllWindows();
+  app.reset();
+}
+
+void AppTest::startApp() {
+  app = std::make_unique<App>(fake.services(), version);
+  app->start();
+}
+
+void AppTest::processEvents(int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  do {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  } while (clock.elapsed() < ms);
+}
+
+void AppTest::closeAllWindows() {
+  for (const auto& window : platform::Window::openWindows())
+    if (window) window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
