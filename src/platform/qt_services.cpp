@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include "platform/keyboard.h"
+#include "platform/speech.h"
 
 namespace platform {
 namespace {
@@ -118,7 +119,8 @@ QtServices::QtServices()
       keyboard_(makeSystemKeyboard()),
       urls_(std::make_unique<QtUrlOpener>()),
       beeper_(std::make_unique<QtBeeper>()),
-      screen_(std::make_unique<QtScreenInfo>()) {}
+      screen_(std::make_unique<QtScreenInfo>()),
+      speech_(makeSystemSpeech()) {}
 
 QtServices::~QtServices() = default;
 
@@ -131,6 +133,7 @@ Services QtServices::services() const {
   s.urls = urls_.get();
   s.beeper = beeper_.get();
   s.screen = screen_.get();
+  s.speech = speech_.get();
   return s;
 }
 

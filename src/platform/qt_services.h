@@ -24,6 +24,7 @@ class QtServices final {
   std::unique_ptr<UrlOpener> urls_;
   std::unique_ptr<Beeper> beeper_;
   std::unique_ptr<ScreenInfo> screen_;
+  std::unique_ptr<SpeechSystem> speech_;
 };
 
 }  // namespace platform

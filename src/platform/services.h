@@ -5,6 +5,7 @@
 
 #include <QSize>
 #include <QString>
+#include <memory>
 #include <optional>
 
 class QPrinter;
@@ -89,6 +90,36 @@ class ScreenInfo {
   virtual QSize AvailableSize() = 0;
 };
 
+// A speech channel on one voice: speaks in the background, one text at a time.
+class SpeechChannel {
+ public:
+  virtual ~SpeechChannel() = default;
+  /// Starts speaking the text and returns at once; false when the channel cannot take it.
+  virtual bool Speak(const QString& text) = 0;
+  /// Ends what is being spoken at the end of the current word; false when the channel cannot.
+  virtual bool PauseEndOfWord() = 0;
+};
+
+class Voice {
+ public:
+  virtual ~Voice() = default;
+  /// A new channel on this voice; nothing when the voice gives none.
+  virtual std::unique_ptr<SpeechChannel> NewChannel() = 0;
+};
+
+// The system's speech synthesizer.
+class SpeechSystem {
+ public:
+  virtual ~SpeechSystem() = default;
+  /// Whether speech can be heard on this computer.
+  virtual bool Available() = 0;
+  /// The default voice; nothing when the system has none.
+  virtual std::unique_ptr<Voice> DefaultVoice() = 0;
+  /// The framework's own speech: speaks in the background on the default voice, cutting off
+  /// its own earlier speech when interrupt is true.
+  virtual void Speak(const QString& text, bool interrupt) = 0;
+};
+
 // The current implementations; owned by whoever made them (main, or a test).
 struct Services {
   MessageBoxes* messages = nullptr;
@@ -98,6 +129,7 @@ struct Services {
   UrlOpener* urls = nullptr;
   Beeper* beeper = nullptr;
   ScreenInfo* screen = nullptr;
+  SpeechSystem* speech = nullptr;
 };
 
 }  // namespace platform

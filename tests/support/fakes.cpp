@@ -57,6 +57,47 @@ void Beeper::Beep() {
   log_ << QStringLiteral("beep");
 }
 
+class FakeChannel final : public platform::SpeechChannel {
+ public:
+  explicit FakeChannel(SpeechSystem& system) : system_(system) {}
+  bool Speak(const QString& text) override {
+    system_.channelSpoken << text;
+    system_.log_ << QStringLiteral("channel speak: ") + text;
+    return system_.channelTakesText;
+  }
+  bool PauseEndOfWord() override {
+    ++system_.pauses;
+    system_.log_ << QStringLiteral("channel pause");
+    return system_.channelTakesPause;
+  }
+
+ private:
+  SpeechSystem& system_;
+};
+
+class FakeVoice final : public platform::Voice {
+ public:
+  explicit FakeVoice(SpeechSystem& system) : system_(system) {}
+  std::unique_ptr<platform::SpeechChannel> NewChannel() override {
+    if (!system_.voiceGivesChannel) return nullptr;
+    return std::make_unique<FakeChannel>(system_);
+  }
+
+ private:
+  SpeechSystem& system_;
+};
+
+std::unique_ptr<platform::Voice> SpeechSystem::DefaultVoice() {
+  if (!hasVoice) return nullptr;
+  return std::make_unique<FakeVoice>(*this);
+}
+
+void SpeechSystem::Speak(const QString& text, bool interrupt) {
+  spoken << text;
+  interrupts.push_back(interrupt);
+  log_ << QStringLiteral("speak: ") + text;
+}
+
 Services::Services() = default;
 
 platform::Services Services::services() {
@@ -68,6 +109,7 @@ platform::Services Services::services() {
   s.urls = &urls;
   s.beeper = &beeper;
   s.screen = &screen;
+  s.speech = &speech;
   return s;
 }
 

@@ -92,6 +92,29 @@ class ScreenInfo final : public platform::ScreenInfo {
   QSize size{1280, 800};
 };
 
+// Speech that records what it was asked to say; each answer can be scripted.
+class SpeechSystem final : public platform::SpeechSystem {
+ public:
+  explicit SpeechSystem(EventLog& log) : log_(log) {}
+  bool Available() override { return available; }
+  std::unique_ptr<platform::Voice> DefaultVoice() override;
+  void Speak(const QString& text, bool interrupt) override;
+
+  bool available = true;
+  bool hasVoice = true;
+  bool voiceGivesChannel = true;
+  bool channelTakesText = true;   // what the channel's Speak answers
+  bool channelTakesPause = true;  // what the channel's PauseEndOfWord answers
+  QStringList channelSpoken;      // texts the channel was given
+  int pauses = 0;                 // PauseEndOfWord calls
+  QStringList spoken;             // texts of the framework's Speak
+  std::vector<bool> interrupts;
+
+ private:
+  friend class FakeChannel;
+  EventLog& log_;
+};
+
 // All of them, and the Services that point at them.
 class Services final {
  public:
@@ -106,6 +129,7 @@ class Services final {
   UrlOpener urls{log};
   Beeper beeper{log};
   ScreenInfo screen;
+  SpeechSystem speech{log};
 };
 
 }  // namespace fakes

@@ -1,0 +1,29 @@
+// Start-up: the Open handler and the Control Panel's creation, as the program does them.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include "core/module1.h"
+#include "core/preferences.h"
+#include "drill/control_panel.h"
+#include "support/fakes.h"
+#include "core/app.h"
+
+static void BM_StartUpToControlPanel(benchmark::State& state) {
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  fakes::Services fake;
+  for (auto _ : state) {
+    Module1::reset();
+    prefModule::reset();
+    App app(fake.services(), App::builtVersion());
+    app.start();
+    QCoreApplication::processEvents();
+    state.PauseTiming();
+    Window1::instance().close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StartUpToControlPanel)->Unit(benchmark::kMillisecond);
