@@ -4,8 +4,11 @@
 #include "core/menu_bars.h"
 #include "core/module1.h"
 #include "core/preferences.h"
+#include "core/print_help.h"
 #include "drill/control_panel.h"
 #include "platform/text_functions.h"
+#include "update/about_box.h"
+#include "update/help_window.h"
 
 App::App(platform::Services services, platform::AppVersion version)
     : platform::Application(services, std::move(version)) {
@@ -38,13 +41,23 @@ void App::openDefaultWindow() { Window1::instance(); }
 
 bool App::_CheckforUpdateCheckNow_Action() { return false; }
 
-bool App::_HelpShow_Action() { return false; }
+bool App::_HelpShow_Action() {
+  Help::instance().Show();
+  return false;
+}
 
-bool App::_FilePrint_Action() { return true; }
+bool App::_FilePrint_Action() {
+  print_help::printHelpText(services(), []() -> platform::TextArea& { return *Help::instance().TextArea1; });
+  if (Help* help = Help::existing()) help->Close();
+  return true;
+}
 
 bool App::_MaintenanceShowMaintenance_Action() {
   Window1::instance().MyStop->Push();
   return true;
 }
 
-bool App::_CheckforUpdateAbout_Action() { return true; }
+bool App::_CheckforUpdateAbout_Action() {
+  AboutBox::instance().Show();
+  return true;
+}

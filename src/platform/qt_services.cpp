@@ -110,6 +110,11 @@ class QtScreenInfo final : public ScreenInfo {
   }
 };
 
+class QtClock final : public Clock {
+ public:
+  QDateTime Now() override { return QDateTime::currentDateTime(); }
+};
+
 }  // namespace
 
 QtServices::QtServices()
@@ -120,7 +125,8 @@ QtServices::QtServices()
       urls_(std::make_unique<QtUrlOpener>()),
       beeper_(std::make_unique<QtBeeper>()),
       screen_(std::make_unique<QtScreenInfo>()),
-      speech_(makeSystemSpeech()) {}
+      speech_(makeSystemSpeech()),
+      clock_(std::make_unique<QtClock>()) {}
 
 QtServices::~QtServices() = default;
 
@@ -134,6 +140,7 @@ Services QtServices::services() const {
   s.beeper = beeper_.get();
   s.screen = screen_.get();
   s.speech = speech_.get();
+  s.clock = clock_.get();
   return s;
 }
 

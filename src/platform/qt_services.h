@@ -25,6 +25,7 @@ class QtServices final {
   std::unique_ptr<Beeper> beeper_;
   std::unique_ptr<ScreenInfo> screen_;
   std::unique_ptr<SpeechSystem> speech_;
+  std::unique_ptr<Clock> clock_;
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // qt_services.h has the real ones, tests/support/fakes.h the recording ones.
 #pragma once
 
+#include <QDateTime>
 #include <QSize>
 #include <QString>
 #include <memory>
@@ -90,6 +91,13 @@ class ScreenInfo {
   virtual QSize AvailableSize() = 0;
 };
 
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  /// The current date and time, in the user's time zone.
+  virtual QDateTime Now() = 0;
+};
+
 // A speech channel on one voice: speaks in the background, one text at a time.
 class SpeechChannel {
  public:
@@ -130,6 +138,7 @@ struct Services {
   Beeper* beeper = nullptr;
   ScreenInfo* screen = nullptr;
   SpeechSystem* speech = nullptr;
+  Clock* clock = nullptr;
 };
 
 }  // namespace platform

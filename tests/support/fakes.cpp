@@ -98,6 +98,11 @@ void SpeechSystem::Speak(const QString& text, bool interrupt) {
   log_ << QStringLiteral("speak: ") + text;
 }
 
+QDateTime Clock::Now() {
+  log_ << QStringLiteral("clock: ") + now.toString(Qt::ISODate);
+  return now;
+}
+
 Services::Services() = default;
 
 platform::Services Services::services() {
@@ -110,6 +115,7 @@ platform::Services Services::services() {
   s.beeper = &beeper;
   s.screen = &screen;
   s.speech = &speech;
+  s.clock = &clock;
   return s;
 }
 

@@ -115,6 +115,17 @@ class SpeechSystem final : public platform::SpeechSystem {
   EventLog& log_;
 };
 
+// A clock that stands still at `now` and logs each reading.
+class Clock final : public platform::Clock {
+ public:
+  explicit Clock(EventLog& log) : log_(log) {}
+  QDateTime Now() override;
+  QDateTime now{QDate(2024, 3, 5), QTime(14, 7, 30)};
+
+ private:
+  EventLog& log_;
+};
+
 // All of them, and the Services that point at them.
 class Services final {
  public:
@@ -130,6 +141,7 @@ class Services final {
   Beeper beeper{log};
   ScreenInfo screen;
   SpeechSystem speech{log};
+  Clock clock{log};
 };
 
 }  // namespace fakes

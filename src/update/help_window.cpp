@@ -1,0 +1,31 @@
+#include "update/help_window.h"
+
+#include <QFile>
+
+#include "core/menu_bars.h"
+#include "ui_help_window.h"
+
+Help::Help() : ui_(std::make_unique<Ui::HelpForm>()) {
+  auto* content = new QWidget(this);
+  ui_->setupUi(content);
+  applySettings(content, {.title = QStringLiteral("Quizmere Help"),
+                          .contentSize = QSize(350, 348),
+                          .minimizeButton = false,
+                          .visibleAtCreation = true,
+                          .dialogFrame = false,
+                          .menuBar = &MenuBar2::instance()});
+
+  TextArea1 = ui_->TextArea1;
+  TextArea1->SetText(helpText());
+}
+
+Help::~Help() = default;
+
+QString Help::helpText() {
+  QFile file(QStringLiteral(":/help_text.txt"));
+  if (!file.open(QIODevice::ReadOnly)) return QString();
+  // The file ends in a line feed, as editors leave it; the text itself does not.
+  QString text = QString::fromUtf8(file.readAll());
+  while (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+  return text;
+}
