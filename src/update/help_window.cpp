@@ -5,6 +5,19 @@
 #include "core/menu_bars.h"
 #include "ui_help_window.h"
 
+namespace {
+
+QString helpText() {
+  QFile file(QStringLiteral(":/help_text.txt"));
+  if (!file.open(QIODevice::ReadOnly)) return QString();
+  // The file ends in a line feed, as editors leave it; the text itself does not.
+  QString text = QString::fromUtf8(file.readAll());
+  while (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+  return text;
+}
+
+}  // namespace
+
 Help::Help() : ui_(std::make_unique<Ui::HelpForm>()) {
   auto* content = new QWidget(this);
   ui_->setupUi(content);
@@ -21,11 +34,3 @@ Help::Help() : ui_(std::make_unique<Ui::HelpForm>()) {
 
 Help::~Help() = default;
 
-QString Help::helpText() {
-  QFile file(QStringLiteral(":/help_text.txt"));
-  if (!file.open(QIODevice::ReadOnly)) return QString();
-  // The file ends in a line feed, as editors leave it; the text itself does not.
-  QString text = QString::fromUtf8(file.readAll());
-  while (text.endsWith(QLatin1Char('\n'))) text.chop(1);
-  return text;
-}

@@ -19,9 +19,6 @@ class Help final : public platform::WindowOf<Help> {
 
   platform::TextArea* TextArea1 = nullptr;
 
-  /// The help text as the program carries it.
-  static QString helpText();
-
  private:
   std::unique_ptr<Ui::HelpForm> ui_;
 };
