@@ -160,7 +160,9 @@ TEST_P(PrintClosesHelp, HelpWindowIsClosedAfterwards) {
   // Printing opens a Help window for its text when none is open; a cancelled dialog never does.
   EXPECT_EQ(spy.shows, c.printerChosen && !c.openBefore ? 1 : 0);
   EXPECT_EQ(QFile::exists(pdfPath()), c.printerChosen);
-  if (c.printerChosen) EXPECT_GE(pdf::pageCount(pdfPath()), 1);
+  if (c.printerChosen) {
+    EXPECT_GE(pdf::pageCount(pdfPath()), 1);
+  }
   // The Control Panel stays.
   EXPECT_NE(Window1::existing(), nullptr);
 }
