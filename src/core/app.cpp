@@ -6,6 +6,7 @@
 #include "core/preferences.h"
 #include "drill/control_panel.h"
 #include "platform/text_functions.h"
+#include "update/self_test_window.h"
 
 App::App(platform::Services services, platform::AppVersion version)
     : platform::Application(services, std::move(version)) {
@@ -36,7 +37,10 @@ void App::Event_Open() {
 
 void App::openDefaultWindow() { Window1::instance(); }
 
-bool App::_CheckforUpdateCheckNow_Action() { return false; }
+bool App::_CheckforUpdateCheckNow_Action() {
+  selfTest::instance().Show();
+  return false;
+}
 
 bool App::_HelpShow_Action() { return false; }
 
