@@ -9,6 +9,7 @@
 #include "platform/text_functions.h"
 #include "update/about_box.h"
 #include "update/help_window.h"
+#include "update/self_test_window.h"
 
 App::App(platform::Services services, platform::AppVersion version)
     : platform::Application(services, std::move(version)) {
@@ -39,7 +40,10 @@ void App::Event_Open() {
 
 void App::openDefaultWindow() { Window1::instance(); }
 
-bool App::_CheckforUpdateCheckNow_Action() { return false; }
+bool App::_CheckforUpdateCheckNow_Action() {
+  selfTest::instance().Show();
+  return false;
+}
 
 bool App::_HelpShow_Action() {
   Help::instance().Show();

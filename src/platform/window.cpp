@@ -72,6 +72,8 @@ void Window::Show() {
 
 void Window::ShowModal() {
   QPointer<Window> self(this);
+  // Qt takes a new modality only when the window is shown anew, and a window opens shown.
+  if (isVisible() && windowModality() != Qt::ApplicationModal) hide();
   setWindowModality(Qt::ApplicationModal);
   QEventLoop loop;
   connect(this, &Window::closed, &loop, &QEventLoop::quit);

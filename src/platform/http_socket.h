@@ -1,0 +1,79 @@
+// HTTPSocket: one asynchronous HTTP GET at a time over QNetworkAccessManager.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkReply>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <utility>
+
+class QNetworkAccessManager;
+
+
+namespace platform {
+
+// The header lines of a reply, in the order they came.
+class InternetHeaders final {
+ public:
+  void AppendHeader(const QString& name, const QString& value) { lines_.append({name, value}); }
+  int Count() const { return static_cast<int>(lines_.size()); }
+  QString Name(int index) const;
+  QString Value(int index) const;
+  /// The value of the first header of this name, letter case ignored; empty when there is none.
+  QString Value(const QString& name) const;
+
+ private:
+  QList<std::pair<QString, QString>> lines_;
+};
+
+class HTTPSocket final : public QObject {
+  Q_OBJECT
+
+ public:
+  // What a failed transfer reports; the numbers never change (the README has the table).
+  enum ErrorCode : int {
+    kOtherError = 100,
+    kConnectionRefused = 101,
+    kConnectionLost = 102,  // reset, or closed by the server before the reply was whole
+    kHostNotFound = 103,
+    kTimedOut = 104,        // the system gave up on the connection; we set no time limit
+    kProxyError = 105,
+    kSecureConnectionFailed = 106,
+    kProtocolError = 107,   // not HTTP, or a reply that cannot be read as HTTP
+  };
+
+  using PageHandler =
+      std::function<void(const QString& url, int status, const InternetHeaders& headers, const QString& body)>;
+  using ErrorHandler = std::function<void(int code)>;
+
+  explicit HTTPSocket(QObject* parent = nullptr);
+  ~HTTPSocket() override;
+
+  /// Sends a GET for the address and returns at once; the page or the error comes later as an
+  /// event. A request still pending is abandoned first.
+  void Get(const QString& url);
+  /// Abandons the pending request: no event comes for it afterwards.
+  void Close();
+  bool isBusy() const { return reply_ != nullptr; }
+
+  /// Raised once a reply has arrived, whatever its HTTP status.
+  void onPageReceived(PageHandler handler) { page_ = std::move(handler); }
+  /// Raised when the transfer fails, with one of the ErrorCode numbers.
+  void onError(ErrorHandler handler) { error_ = std::move(handler); }
+
+  /// The code that a failure of Qt's network layer is reported with.
+  static int errorCodeFor(int qtNetworkError);
+
+ private:
+  void finished(QNetworkReply* reply);
+
+  QNetworkAccessManager* manager_ = nullptr;
+  QPointer<QNetworkReply> reply_;
+  PageHandler page_;
+  ErrorHandler error_;
+};
+
+}  // namespace platform

@@ -1,0 +1,99 @@
+#include "support/scripted_http_server.h"
+
+#include <sys/socket.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QNetworkProxy>
+
+ScriptedHttpServer::ScriptedHttpServer() {
+  // The tests talk to this server directly, whatever proxy the environment names.
+  QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+  server_.listen(QHostAddress::LocalHost, 0);
+  connect(&server_, &QTcpServer::newConnection, this, [this] {
+    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+      ++connections;
+      connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
+      connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+  });
+}
+
+ScriptedHttpServer::~ScriptedHttpServer() = default;
+
+QString ScriptedHttpServer::hostAndPort() const { return QStringLiteral("127.0.0.1:%1").arg(port()); }
+
+void ScriptedHttpServer::answer(Answer how, const QByteArray& bytes) {
+  how_ = how;
+  bytes_ = bytes;
+}
+
+QByteArray ScriptedHttpServer::page(int status, const QByteArray& body, const QByteArray& contentType) {
+  QByteArray reply = "HTTP/1.1 " + QByteArray::number(status) + " Scripted\r\n";
+  reply += "Content-Type: " + contentType + "\r\n";
+  reply += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+  reply += "Connection: close\r\n\r\n";
+  return reply + body;
+}
+
+quint16 ScriptedHttpServer::refusedPort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  const quint16 port = probe.serverPort();
+  probe.close();
+  return port;
+}
+
+void ScriptedHttpServer::serve(QTcpSocket* socket) {
+  QByteArray request = socket->property("request").toByteArray() + socket->readAll();
+  socket->setProperty("request", request);
+  const qsizetype end = request.indexOf("\r\n\r\n");
+  if (end < 0 || socket->property("answered").toBool()) return;
+  socket->setProperty("answered", true);
+  requests << request.left(end + 4);
+  switch (how_) {
+    case Answer::Reply:
+      socket->write(bytes_);
+      socket->disconnectFromHost();
+      break;
+    case Answer::Reset: {
+      const struct linger hard{1, 0};
+      ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+      socket->abort();
+      break;
+    }
+    case Answer::CloseWithoutReply:
+      socket->disconnectFromHost();
+      break;
+    case Answer::Hold:
+      held_ << socket;
+      break;
+  }
+}
+
+bool ScriptedHttpServer::waitForRequests(int count, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (requests.size() < count && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return requests.size() >= count;
+}
+
+int ScriptedHttpServer::replyToHeld(const QByteArray& bytes) {
+  int sent = 0;
+  for (const QPointer<QTcpSocket>& socket : held_) {
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState) continue;
+    socket->write(bytes);
+    socket->disconnectFromHost();
+    ++sent;
+  }
+  held_.clear();
+  return sent;
+}
+
+bool waitUntil(const std::function<bool()>& condition, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!condition() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return condition();
+}

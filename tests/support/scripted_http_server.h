@@ -1,0 +1,54 @@
+// A web server on 127.0.0.1 that answers every request with scripted bytes, or breaks the
+// connection, or never answers.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <functional>
+
+class ScriptedHttpServer final : public QObject {
+ public:
+  enum class Answer {
+    Reply,              // the scripted bytes, then the connection is closed
+    Reset,              // the connection is reset (TCP RST) without a byte of reply
+    CloseWithoutReply,  // the connection is closed in good order without a byte of reply
+    Hold,               // nothing until replyToHeld()
+  };
+
+  ScriptedHttpServer();
+  ~ScriptedHttpServer() override;
+
+  quint16 port() const { return server_.serverPort(); }
+  /// "127.0.0.1:<port>", as a host setting takes it.
+  QString hostAndPort() const;
+
+  void answer(Answer how, const QByteArray& bytes = QByteArray());
+
+  /// A whole HTTP/1.1 reply with this status and body.
+  static QByteArray page(int status, const QByteArray& body, const QByteArray& contentType = "text/xml");
+  /// A port on 127.0.0.1 where nothing listens.
+  static quint16 refusedPort();
+
+  /// Lets events run until `count` requests have come in; false when they don't within the time.
+  bool waitForRequests(int count, int ms = 5000);
+  /// Sends the bytes on every held connection that is still open; returns how many there were.
+  int replyToHeld(const QByteArray& bytes);
+
+  QList<QByteArray> requests;  // each request's bytes up to the empty line
+  int connections = 0;
+
+ private:
+  void serve(QTcpSocket* socket);
+
+  QTcpServer server_;
+  Answer how_ = Answer::Reply;
+  QByteArray bytes_;
+  QList<QPointer<QTcpSocket>> held_;
+};
+
+/// Lets events run until the condition holds; false when it doesn't within the time.
+bool waitUntil(const std::function<bool()>& condition, int ms = 5000);
