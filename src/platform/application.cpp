@@ -32,7 +32,10 @@ void Application::start() {
 int Application::run() {
   start();
   if (quitting_) return exitCode_;
-  return QApplication::exec();
+  inEventLoop_ = true;
+  const int code = QApplication::exec();
+  inEventLoop_ = false;
+  return code;
 }
 
 void Application::Quit(int exitCode) {
@@ -43,7 +46,9 @@ void Application::Quit(int exitCode) {
       if (window && !window->isClosing()) window->close();
     }
   }
-  QCoreApplication::exit(exitCode_);
+  // Qt remembers an exit asked for outside the event loop and would end every later modal loop
+  // at once; a quit during start-up is seen by run() instead.
+  if (inEventLoop_) QCoreApplication::exit(exitCode_);
 }
 
 void Application::bindMenuHandler(const QString& itemName, std::function<bool()> handler) {

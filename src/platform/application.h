@@ -68,6 +68,7 @@ class Application {
   MenuBar* menuBar_ = nullptr;
   std::map<QString, std::function<bool()>> menuHandlers_;
   bool quitting_ = false;
+  bool inEventLoop_ = false;
   int exitCode_ = 0;
 };
 

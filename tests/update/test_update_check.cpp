@@ -29,12 +29,6 @@ void pressKey(QWidget* window, Qt::Key key) {
   QApplication::sendEvent(window, &press);
 }
 
-// An earlier test's Control Panel quit the application; until an exec() clears that, Qt ends
-// every modal loop as soon as it starts.
-void letModalLoopsRun() {
-  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-  QCoreApplication::exec();
-}
 
 // What the Update window showed while its message box was up.
 struct SeenUnderTheBox {
@@ -277,7 +271,6 @@ TEST_F(UpdateCheck, UpdateWindowLooksAsLaidOut) {
 // The whole path as a user takes it: "Check Now", Return in the Self Test window, and the
 // Update window's modal loop until the check ends.
 TEST_F(UpdateCheck, CheckNowShowsTheVersionAndReturnRunsTheCheckModally) {
-  letModalLoopsRun();
   EXPECT_FALSE(app->handleMenuItem(QStringLiteral("CheckforUpdateCheckNow")));
   selfTest* test = selfTest::existing();
   ASSERT_NE(test, nullptr);
@@ -313,7 +306,6 @@ TEST_F(UpdateCheck, CheckNowShowsTheVersionAndReturnRunsTheCheckModally) {
 }
 
 TEST_F(UpdateCheck, EscapeEndsAModalCheckThatNeverGetsAnAnswer) {
-  letModalLoopsRun();
   server.answer(Answer::Hold);
   selfTest& test = selfTest::instance();
   QTimer driver;
