@@ -5,6 +5,7 @@
 #include "core/module1.h"
 #include "core/preferences.h"
 #include "drill/control_panel.h"
+#include "editor/maintenance_window.h"
 #include "platform/text_functions.h"
 
 App::App(platform::Services services, platform::AppVersion version)
@@ -44,6 +45,7 @@ bool App::_FilePrint_Action() { return true; }
 
 bool App::_MaintenanceShowMaintenance_Action() {
   Window1::instance().MyStop->Push();
+  Maintenance::instance().Show();
   return true;
 }
 
