@@ -133,6 +133,22 @@ TEST(Listbox, RowsAndCells) {
   EXPECT_EQ(list.ListIndex(), -1);
 }
 
+TEST(Listbox, RemovingTheSelectedRowLeavesNoRowSelected) {
+  platform::Listbox list;
+  for (const char* text : {"one", "two", "three", "four"}) list.AddRow(QString::fromUtf8(text));
+  QList<int> seen;
+  list.onChange([&] { seen << list.ListIndex(); });
+  list.SetListIndex(1);
+  list.RemoveRow(1);
+  EXPECT_EQ(list.ListIndex(), -1);
+  EXPECT_EQ(seen, (QList<int>{1, -1}));  // never the row that moved up
+  // Removing another row keeps the selection on its row.
+  list.SetListIndex(2);
+  list.RemoveRow(0);
+  EXPECT_EQ(list.ListIndex(), 1);
+  EXPECT_EQ(list.Cell(list.ListIndex(), 0), QStringLiteral("four"));
+}
+
 TEST(Timer, ModesOffSingleAndMultiple) {
   int ticks = 0;
   platform::Timer timer(10, 0);
