@@ -107,13 +107,13 @@ class Listbox final : public QTableWidget, public RowList {
   /// Raised when a cell's editor takes the focus, with its row and column; cells that the
   /// program never makes editable never raise it.
   void onCellGotFocus(std::function<void(int, int)> handler) { cellGotFocus_ = std::move(handler); }
+  using QTableWidget::edit;
 
  protected:
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                        const QEvent* event) const override;
   void mousePressEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
-  using QTableWidget::edit;
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
  private:

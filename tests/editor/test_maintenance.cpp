@@ -290,7 +290,7 @@ TEST_F(MaintenanceTest, ClickingAQASetCopiesItWhileOnlyACellFocusWithoutARowEmpt
 // Each row is what the user does next, and what CopyFlag, the four buttons' Default and the
 // button that Return presses are afterwards. Texts that the handlers put into the areas count as
 // changes of the areas, as typed ones do; the handlers set their own flags after them.
-TEST_F(MaintenanceTest, DefaultButtonsAndCopyFlagFollowTheTable) {
+TEST_F(MaintenanceTest, DefaultButtonsAndCopyFlagAfterEachStep) {
   config.write(QStringLiteral("Birds.txt"), "Robin\tred\nCrow\tblack\n");
   Maintenance& m = open("U.S. Capitals\nBirds\n");
   m.Show();

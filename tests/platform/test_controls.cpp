@@ -149,6 +149,19 @@ TEST(Listbox, RemovingTheSelectedRowLeavesNoRowSelected) {
   EXPECT_EQ(list.Cell(list.ListIndex(), 0), QStringLiteral("four"));
 }
 
+TEST(Listbox, CellGotFocusComesOnlyFromACellThatIsEdited) {
+  platform::Listbox list;
+  list.setColumns(2);
+  list.AddRow(QStringLiteral("q"));
+  std::vector<std::pair<int, int>> focused;
+  list.onCellGotFocus([&](int row, int column) { focused.emplace_back(row, column); });
+  list.editItem(list.item(0, 1));  // the program's cells are never editable
+  EXPECT_TRUE(focused.empty());
+  list.item(0, 1)->setFlags(list.item(0, 1)->flags() | Qt::ItemIsEditable);
+  list.editItem(list.item(0, 1));
+  EXPECT_EQ(focused, (std::vector<std::pair<int, int>>{{0, 1}}));
+}
+
 TEST(Timer, ModesOffSingleAndMultiple) {
   int ticks = 0;
   platform::Timer timer(10, 0);
