@@ -6,6 +6,7 @@
 #include "core/preferences.h"
 #include "core/print_help.h"
 #include "drill/control_panel.h"
+#include "editor/maintenance_window.h"
 #include "platform/text_functions.h"
 #include "update/about_box.h"
 #include "update/help_window.h"
@@ -58,6 +59,7 @@ bool App::_FilePrint_Action() {
 
 bool App::_MaintenanceShowMaintenance_Action() {
   Window1::instance().MyStop->Push();
+  Maintenance::instance().Show();
   return true;
 }
 

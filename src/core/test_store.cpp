@@ -52,13 +52,18 @@ void readTestFile(const QString& name, platform::RowList& list) {
   list.DeleteAllRows();
   // A name from a hand-edited index must not lead the reader out of the data folder.
   if (!isPlainFileName(name)) return;
-  const auto lines = readLinesUntilEmpty(testFilePath(name));
-  if (!lines) return;
+  readQAFile(testFilePath(name), list);
+}
+
+bool readQAFile(const QString& path, platform::RowList& list) {
+  const auto lines = readLinesUntilEmpty(path);
+  if (!lines) return false;
   for (const QString& line : *lines) {
     const auto [question, answer] = splitQA(line);
     list.AddRow(question);
     list.SetCell(list.LastIndex(), 1, answer);
   }
+  return true;
 }
 
 void fillDefaultTest(platform::RowList& list) {

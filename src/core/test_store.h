@@ -34,6 +34,8 @@ std::pair<QString, QString> splitQA(const QString& line);
 void readTestIndex(platform::RowList& list, platform::MessageBoxes& messages);
 /// Replaces the rows of the list with the named test's Q/A sets; a missing file gives none.
 void readTestFile(const QString& name, platform::RowList& list);
+/// Appends a row for each Q/A set of the file at the path; false when it cannot be read.
+bool readQAFile(const QString& path, platform::RowList& list);
 /// The default test's Q/A sets, from the program's resources.
 void fillDefaultTest(platform::RowList& list);
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QValidator>
 
+#include "platform/spell_highlighter.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -117,6 +118,11 @@ void Listbox::DeleteAllRows() {
 
 void Listbox::RemoveRow(int row) {
   if (row < 0 || row >= rowCount()) return;
+  // Qt would move the selection to the next row; a removed selection leaves none.
+  if (row == ListIndex()) {
+    clearSelection();
+    selectionModel()->clearCurrentIndex();
+  }
   removeRow(row);
   if (lastIndex_ >= rowCount()) lastIndex_ = rowCount() - 1;
 }
@@ -172,6 +178,12 @@ void Listbox::paintEvent(QPaintEvent* event) {
   }
 }
 
+bool Listbox::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  const bool editing = QTableWidget::edit(index, trigger, event);
+  if (editing && cellGotFocus_) cellGotFocus_(index.row(), index.column());
+  return editing;
+}
+
 // ---- TextField
 
 // Cuts what typing or a paste would add beyond the limit, taking it from just before the cursor.
@@ -216,6 +228,17 @@ TextArea::TextArea(QWidget* parent) : QPlainTextEdit(parent) {
   connect(this, &QPlainTextEdit::textChanged, this, [this] {
     if (textChange_) textChange_();
   });
+}
+
+void TextArea::setSpellCheck(bool on) {
+  spellCheck_ = on;
+  if (!on) {
+    delete spellHighlighter_;
+    spellHighlighter_ = nullptr;
+    return;
+  }
+  SpellChecker& checker = SpellChecker::shared();
+  if (spellHighlighter_ == nullptr && checker.usable()) spellHighlighter_ = new SpellHighlighter(document(), checker);
 }
 
 // ---- Label

@@ -104,16 +104,22 @@ class Listbox final : public QTableWidget, public RowList {
   void onChange(std::function<void()> handler) { change_ = std::move(handler); }
   /// Raised for a click on a cell, with its row and column.
   void onCellClick(std::function<void(int, int)> handler) { cellClick_ = std::move(handler); }
+  /// Raised when a cell's editor takes the focus, with its row and column; cells that the
+  /// program never makes editable never raise it.
+  void onCellGotFocus(std::function<void(int, int)> handler) { cellGotFocus_ = std::move(handler); }
+  using QTableWidget::edit;
 
  protected:
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                        const QEvent* event) const override;
   void mousePressEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
  private:
   std::function<void()> change_;
   std::function<void(int, int)> cellClick_;
+  std::function<void(int, int)> cellGotFocus_;
   bool selectionRequired_ = false;
   bool columnLines_ = true;
   int lastIndex_ = -1;
@@ -141,8 +147,12 @@ class TextField final : public QLineEdit {
   bool settingText_ = false;
 };
 
+class SpellHighlighter;
+
 class TextArea final : public QPlainTextEdit {
   Q_OBJECT
+  Q_PROPERTY(bool spellCheck READ spellCheck WRITE setSpellCheck)
+
  public:
   explicit TextArea(QWidget* parent = nullptr);
 
@@ -151,8 +161,15 @@ class TextArea final : public QPlainTextEdit {
   /// Raised whenever the text changes.
   void onTextChange(std::function<void()> handler) { textChange_ = std::move(handler); }
 
+  /// Whether misspelt words are underlined while the user types; without a dictionary on the
+  /// computer nothing is underlined.
+  bool spellCheck() const { return spellCheck_; }
+  void setSpellCheck(bool on);
+
  private:
   std::function<void()> textChange_;
+  bool spellCheck_ = false;
+  SpellHighlighter* spellHighlighter_ = nullptr;
 };
 
 class Label final : public QLabel {

@@ -57,3 +57,31 @@ wait_exit() {
 window_field() {  # window_field ID "Absolute upper-left X"
   xwininfo -id "$1" | sed -n "s/^ *$2: *//p"
 }
+
+# Waits up to 20 s for the window with this exact title, pressing Return on every message box the
+# program shows meanwhile: at start-up a computer without sound says "Speech is not available on
+# this computer configuration." before the Control Panel opens. Prints the window's id.
+dismiss_message_boxes() {
+  local title=$1 id box
+  for _ in $(seq 1 200); do
+    id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    for box in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null || true); do
+      if xprop -id "$box" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
+        echo "dismissing a message box" >&2
+        xdotool windowfocus --sync "$box" key Return 2>/dev/null || true
+      fi
+    done
+    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended before \"$title\" appeared: $(cat "$CONFIG/app.log")"
+    sleep 0.1
+  done
+  fail "no window \"$title\" appeared"
+}
+
+# Clicks at a point of a window's content area, below its menu bar of this height.
+click_in() {  # click_in WINDOW_ID MENU_BAR_HEIGHT X Y
+  xdotool mousemove --window "$1" "$3" $(($4 + $2)) click 1
+}

@@ -133,6 +133,35 @@ TEST(Listbox, RowsAndCells) {
   EXPECT_EQ(list.ListIndex(), -1);
 }
 
+TEST(Listbox, RemovingTheSelectedRowLeavesNoRowSelected) {
+  platform::Listbox list;
+  for (const char* text : {"one", "two", "three", "four"}) list.AddRow(QString::fromUtf8(text));
+  QList<int> seen;
+  list.onChange([&] { seen << list.ListIndex(); });
+  list.SetListIndex(1);
+  list.RemoveRow(1);
+  EXPECT_EQ(list.ListIndex(), -1);
+  EXPECT_EQ(seen, (QList<int>{1, -1}));  // never the row that moved up
+  // Removing another row keeps the selection on its row.
+  list.SetListIndex(2);
+  list.RemoveRow(0);
+  EXPECT_EQ(list.ListIndex(), 1);
+  EXPECT_EQ(list.Cell(list.ListIndex(), 0), QStringLiteral("four"));
+}
+
+TEST(Listbox, CellGotFocusComesOnlyFromACellThatIsEdited) {
+  platform::Listbox list;
+  list.setColumns(2);
+  list.AddRow(QStringLiteral("q"));
+  std::vector<std::pair<int, int>> focused;
+  list.onCellGotFocus([&](int row, int column) { focused.emplace_back(row, column); });
+  list.editItem(list.item(0, 1));  // the program's cells are never editable
+  EXPECT_TRUE(focused.empty());
+  list.item(0, 1)->setFlags(list.item(0, 1)->flags() | Qt::ItemIsEditable);
+  list.editItem(list.item(0, 1));
+  EXPECT_EQ(focused, (std::vector<std::pair<int, int>>{{0, 1}}));
+}
+
 TEST(Timer, ModesOffSingleAndMultiple) {
   int ticks = 0;
   platform::Timer timer(10, 0);

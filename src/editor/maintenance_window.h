@@ -1,0 +1,83 @@
+// Maintenance: the window in which tests are made, imported, edited, saved and deleted.
+#pragma once
+
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "platform/controls.h"
+#include "platform/window.h"
+
+namespace Ui {
+class MaintenanceForm;
+}
+
+class Maintenance final : public platform::WindowOf<Maintenance> {
+  Q_OBJECT
+
+ public:
+  Maintenance();
+  ~Maintenance() override;
+
+  platform::Listbox* TestLB = nullptr;
+  platform::Label* NumRows = nullptr;
+  platform::PushButton* LoadTestFile = nullptr;
+  platform::PushButton* SaveTest = nullptr;
+  platform::Table DefaultTest{2};  // hidden: the default test's Q/A sets
+  platform::Listbox* Tests = nullptr;
+  platform::Label* StaticText4 = nullptr;
+  platform::Label* StaticText5 = nullptr;
+  platform::Label* StaticText6 = nullptr;
+  platform::TextField* TestName = nullptr;
+  platform::PushButton* DeleteTest = nullptr;
+  platform::Line* Line1 = nullptr;
+  platform::TextArea* QField = nullptr;
+  platform::TextArea* AField = nullptr;
+  platform::Label* StaticText8 = nullptr;
+  platform::Label* StaticText9 = nullptr;
+  platform::PushButton* AddQA = nullptr;
+  platform::PushButton* DeleteQA = nullptr;
+  platform::Line* Line2 = nullptr;
+  platform::PushButton* UpdateQA = nullptr;
+  platform::Label* StaticText1 = nullptr;
+  platform::Line* Line3 = nullptr;
+  platform::Label* StaticText10 = nullptr;
+  platform::PushButton* ClearInfo = nullptr;
+
+  /// Given the clicked cell's row and column; false: the list handles the click as well.
+  bool TestLB_CellClick(int row, int column);
+  void TestLB_CellGotFocus(int row, int column);
+  void LoadTestFile_Action();
+  void SaveTest_Action();
+  void Tests_Change();
+  void DeleteTest_Action();
+  void QField_TextChange();
+  void AField_TextChange();
+  void AddQA_Action();
+  void DeleteQA_Action();
+  void UpdateQA_Action();
+  void ClearInfo_Action();
+
+  void getNewFileData();
+  /// Stores the test of the form: its file, then the index from the list as it is to be, then
+  /// the list itself, where the rows `replaced` go and the name is appended. False when a write
+  /// failed, after saying so; the list, the index and the form are then as they were.
+  bool saveFileData(const std::vector<int>& replaced = {});
+  void getIndex();
+  /// Writes the test index from the names; an error text, empty on success.
+  QString saveIndex(const QStringList& names);
+  void getFileData();
+
+  /// Whether typing makes "Update Q/A" (a clicked Q/A set is being changed) or "Add Q/A" the
+  /// default button.
+  bool CopyFlag = false;
+
+ protected:
+  void Event_Open() override;
+  void Event_Close() override;
+
+ private:
+  QStringList testNames() const;
+  void resetForm();
+  std::unique_ptr<Ui::MaintenanceForm> ui_;
+};
