@@ -216,19 +216,25 @@ void Maintenance::AddQA_Action() {
   QField->setFocus();
 }
 
-void Maintenance::UpdateQA_Action() {
+// The checks that Update Q/A and Delete Q/A share, in their order; the first that fails says why.
+bool Maintenance::mayChangeSelectedQA(const char* defaultTestRefusal) {
   if (test_store::isDefaultTestName(TestName->Text())) {
-    say(kCannotChangeDefault);
-    return;
+    say(defaultTestRefusal);
+    return false;
   }
   if (TestLB->ListCount() == 0) {
     say(kSelectATest);
-    return;
+    return false;
   }
   if (TestLB->ListIndex() == -1) {
     say(kSelectAQuestion);
-    return;
+    return false;
   }
+  return true;
+}
+
+void Maintenance::UpdateQA_Action() {
+  if (!mayChangeSelectedQA(kCannotChangeDefault)) return;
   QString question = QField->Text();
   QString answer = AField->Text();
   if (question.isEmpty() || answer.isEmpty()) {
@@ -247,18 +253,7 @@ void Maintenance::UpdateQA_Action() {
 }
 
 void Maintenance::DeleteQA_Action() {
-  if (test_store::isDefaultTestName(TestName->Text())) {
-    say(kCannotDeleteFromDefault);
-    return;
-  }
-  if (TestLB->ListCount() == 0) {
-    say(kSelectATest);
-    return;
-  }
-  if (TestLB->ListIndex() == -1) {
-    say(kSelectAQuestion);
-    return;
-  }
+  if (!mayChangeSelectedQA(kCannotDeleteFromDefault)) return;
   TestLB->RemoveRow(TestLB->ListIndex());
   QField->SetText(QString());
   AField->SetText(QString());

@@ -77,6 +77,7 @@ class Maintenance final : public platform::WindowOf<Maintenance> {
   void Event_Close() override;
 
  private:
+  bool mayChangeSelectedQA(const char* defaultTestRefusal);
   QStringList testNames() const;
   void resetForm();
   std::unique_ptr<Ui::MaintenanceForm> ui_;
