@@ -57,3 +57,28 @@ wait_exit() {
 window_field() {  # window_field ID "Absolute upper-left X"
   xwininfo -id "$1" | sed -n "s/^ *$2: *//p"
 }
+
+# Where speech cannot be heard (no audio server, as under Xvfb) start-up says so in a message box
+# before the Control Panel opens. Waits up to 20 s for the Control Panel, pressing Return once on
+# that box when it shows; a second box stays and makes the caller's wait_window fail.
+pass_speech_notice() {
+  local box
+  for _ in $(seq 1 200); do
+    if xdotool search --onlyvisible --name "^Quizmere Control Panel\$" >/dev/null 2>&1; then return 0; fi
+    # Message boxes have no title of their own: they carry the program's name.
+    box=$(xdotool search --onlyvisible --pid "$APP_PID" --name "^Quizmere\$" 2>/dev/null | head -n 1 || true)
+    if [ -n "$box" ]; then
+      xdotool windowfocus --sync "$box" 2>/dev/null || true
+      xdotool key Return
+      return 0
+    fi
+    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended at start-up: $(cat "$CONFIG/app.log")"
+    sleep 0.1
+  done
+  fail "neither the Control Panel nor a message box appeared"
+}
+
+# Prints the colour of one pixel of the whole screen as "R,G,B" (0 to 255).
+screen_pixel() {  # screen_pixel X Y
+  import -window root -crop "1x1+$1+$2" +repage -depth 8 txt:- | sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p' | head -n 1
+}
