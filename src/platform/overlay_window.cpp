@@ -101,8 +101,9 @@ int OverlayWindow::Create(int left, int top, int width, int height) {
 void OverlayWindow::Show() {
   if (!surface_) return;
   surface_->show();
-  // Shown again after other windows came up, it goes back on top of them.
-  surface_->raise();
+  // Unmanaged, it is restacked by no one: shown again after other windows came up, it goes back
+  // on top of them.
+  if (onX11()) surface_->raise();
 }
 
 void OverlayWindow::Hide() {
