@@ -6,7 +6,11 @@
 #include <QGlyphRun>
 #include <QList>
 #include <QPointF>
+#include <QRect>
+#include <QRegion>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QImage;
 class QPainter;
@@ -36,6 +40,8 @@ struct TextRun {
   QPointF glyphOrigin;
 };
 
+class GlyphCache;
+
 class DrawingContext {
  public:
   /// A context that draws nowhere, as the context of a window that was never made.
@@ -61,16 +67,36 @@ class DrawingContext {
 
   /// Points the context at another picture, or none; what is pending is finished first.
   void setTarget(QImage* target);
+  /// The part of the picture that changed since the last call, in the picture's coordinates
+  /// counted from the top (for the window that shows it).
+  QRegion takeChanged();
 
  private:
   QPainter* painter();
+  void endPainting();
+  bool coversPicture(const QRectF& area) const;
   double pictureHeight() const;
   QRectF toPicture(const Rect& rect) const;
+  void settleWash();
+  void fillPixels(const QRect& area, QRgb pixel);
+  void lostTrack();
+  void mark(const QRect& area);
+  void keepMarksFew();
 
   QImage* target_ = nullptr;
   std::unique_ptr<QPainter> painter_;
   QColor fill_ = Qt::black;
   QColor stroke_ = Qt::black;
+  std::unique_ptr<GlyphCache> glyphs_;
+
+  // Washing the whole picture in one colour is the common drawing, and the pictures are large:
+  // the context remembers that colour and where anything else was drawn on it, and a new wash
+  // of the same colour repaints only those places.
+  std::optional<QRgb> wash_;          // the whole picture is in this colour but for marks_
+  std::vector<QRect> marks_;          // where the picture may differ from wash_
+  std::vector<QRect> markedAreas_;    // the same, a rectangle for each drawing
+  std::optional<QRgb> pendingWash_;   // a whole-picture wash not yet painted
+  QRegion changed_;
 };
 
 }  // namespace platform

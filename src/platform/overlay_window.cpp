@@ -53,10 +53,10 @@ class OverlaySurface final : public QWidget {
   void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    const QRect area = event->rect();
     const double ratio = owner_.picture_.devicePixelRatio();
-    painter.drawImage(QRectF(area), owner_.picture_,
-                      QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio));
+    for (const QRect& area : event->region())
+      painter.drawImage(QRectF(area), owner_.picture_,
+                        QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio));
   }
 
   void resizeEvent(QResizeEvent* event) override {
@@ -113,7 +113,10 @@ void OverlayWindow::Hide() {
 DrawingContext& OverlayWindow::Context() { return context_; }
 
 void OverlayWindow::Flush() {
-  if (surface_) surface_->update();
+  if (!surface_) return;
+  // Only what changed is shown anew: the picture can be as large as the screen.
+  const QRegion changed = context_.takeChanged();
+  if (!changed.isEmpty()) surface_->update(changed);
 }
 
 int OverlayWindow::Width() const { return surface_ ? surface_->width() : 0; }

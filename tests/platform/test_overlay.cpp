@@ -5,6 +5,8 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QTextLayout>
 #include <QWidget>
 
 #include "platform/drawing_context.h"
@@ -172,6 +174,122 @@ TEST_F(FixedFont, TextLayoutDrawsALineAtItsBaselineCountingYUpward) {
   EXPECT_LE(ink.bottom(), 150 + metrics.descent() + 1);
   EXPECT_GE(ink.left(), 10);
   EXPECT_LE(ink.left(), 15);
+}
+
+// A wash over the whole picture and a line of text on it, as the overlay is drawn.
+void washAndWrite(platform::DrawingContext& context, const QImage& picture, const QString& text, QRgb wash) {
+  const platform::Rect whole = platform::MakeRect(0, 0, picture.width(), picture.height());
+  context.ClearRect(whole);
+  context.SetRGBFillColor(qRed(wash) / 255.0, qGreen(wash) / 255.0, qBlue(wash) / 255.0, qAlpha(wash) / 255.0);
+  context.FillRect(whole);
+  context.Flush();
+  platform::TextStyle style;
+  style.SetSize(90);
+  platform::TextLayout layout;
+  layout.SetText(text);
+  layout.SetRunStyle(style);
+  layout.SetContext(context);
+  for (int start = 0, line = 0; start < text.size(); ++line) {
+    const int end = layout.BreakLine(start, 560);
+    layout.DrawText(start, end - start, 20, picture.height() - 100 - 110 * line);
+    start = end;
+  }
+  context.Flush();
+}
+
+TEST_F(FixedFont, AWashRepaintsOnlyWhatChangedAndLeavesWhatAFreshDrawingLeaves) {
+  const QRgb yellow = qRgba(247, 230, 84, 102);
+  const QRgb blue = qRgba(20, 40, 200, 200);
+  QImage picture = blankImage(600, 400);
+  platform::DrawingContext context(&picture);
+  const QRegion whole(picture.rect());
+
+  washAndWrite(context, picture, QStringLiteral("Montgomery"), yellow);
+  EXPECT_EQ(context.takeChanged(), whole);  // the first wash paints everything
+  struct Scene {
+    QString text;
+    QRgb wash;
+    bool onlyWhatChanged;
+  };
+  const Scene scenes[] = {{QStringLiteral("Juneau and Phoenix"), yellow, true},
+                          {QStringLiteral("Little Rock"), blue, false},
+                          {QStringLiteral("Sacramento"), blue, true},
+                          {QString(), blue, true}};
+  for (const Scene& scene : scenes) {
+    SCOPED_TRACE(scene.text.toStdString());
+    const QImage before = picture.copy();
+    washAndWrite(context, picture, scene.text, scene.wash);
+    const QRegion changed = context.takeChanged();
+    EXPECT_EQ(whole.subtracted(changed).isEmpty(), !scene.onlyWhatChanged);
+    QImage fresh = blankImage(600, 400);
+    platform::DrawingContext freshContext(&fresh);
+    washAndWrite(freshContext, fresh, scene.text, scene.wash);
+    ASSERT_EQ(picture, fresh);
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x)
+        if (picture.pixel(x, y) != before.pixel(x, y)) {
+          ASSERT_TRUE(changed.contains(QPoint(x, y))) << x << "," << y;
+        }
+  }
+
+  // A fill of part of the picture is remembered like text.
+  context.SetRGBFillColor(1, 0, 0, 1);
+  context.FillRect(platform::MakeRect(500, 0, 100, 100));
+  context.Flush();
+  washAndWrite(context, picture, QStringLiteral("Denver"), blue);
+  QImage fresh = blankImage(600, 400);
+  platform::DrawingContext freshContext(&fresh);
+  washAndWrite(freshContext, fresh, QStringLiteral("Denver"), blue);
+  EXPECT_EQ(picture, fresh);
+}
+
+TEST_F(FixedFont, LargeGlyphsLandWhereQtWouldDrawThem) {
+  platform::TextStyle style;
+  style.SetSize(150);
+  platform::TextLayout layout;
+  layout.SetText(QStringLiteral("Hamburg"));
+  layout.SetRunStyle(style);
+  ASSERT_EQ(layout.BreakLine(0, 2000), 7);
+  QImage ours = blankImage(800, 300);
+  platform::DrawingContext context(&ours);
+  layout.SetContext(context);
+  layout.DrawText(0, 7, 30.4, 80.3);
+  context.Flush();
+
+  // Qt itself, drawing the same glyphs at the same baseline.
+  QTextLayout qt(QStringLiteral("Hamburg"), QFont(QGuiApplication::font()));
+  QFont font = QGuiApplication::font();
+  QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+  device.setDotsPerMeterX(2835);
+  device.setDotsPerMeterY(2835);
+  font.setPointSizeF(150);
+  QTextLayout reference(QStringLiteral("Hamburg"), font, &device);
+  reference.beginLayout();
+  QTextLine line = reference.createLine();
+  line.setLineWidth(2000);
+  reference.endLayout();
+  QImage theirs = blankImage(800, 300);
+  {
+    QPainter painter(&theirs);
+    painter.setPen(Qt::black);
+    line.draw(&painter, QPointF(30.4, 300 - 80.3 - line.ascent()));
+  }
+  const QRect a = inkBounds(ours);
+  const QRect b = inkBounds(theirs);
+  ASSERT_FALSE(b.isEmpty());
+  EXPECT_LE(std::abs(a.left() - b.left()), 1);
+  EXPECT_LE(std::abs(a.right() - b.right()), 1);
+  EXPECT_LE(std::abs(a.top() - b.top()), 1);
+  EXPECT_LE(std::abs(a.bottom() - b.bottom()), 1);
+  double inkOurs = 0, inkTheirs = 0, apart = 0;
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 800; ++x) {
+      inkOurs += qAlpha(ours.pixel(x, y));
+      inkTheirs += qAlpha(theirs.pixel(x, y));
+      apart += std::abs(qAlpha(ours.pixel(x, y)) - qAlpha(theirs.pixel(x, y)));
+    }
+  EXPECT_NEAR(inkOurs, inkTheirs, inkTheirs * 0.02);
+  EXPECT_LT(apart, inkTheirs * 0.15);  // edges a fraction of a pixel apart, no more
 }
 
 class Probe final : public platform::OverlayWindow {
