@@ -32,7 +32,8 @@ void App::Event_Open() {
   Module1::sp = services().speech;
   Module1::vo = Module1::sp->DefaultVoice();
   if (Module1::vo) Module1::sc = Module1::vo->NewChannel();
-  if (!Module1::sp->Available()) messages().MsgBox(QStringLiteral("Speech is not available on this computer configuration."));
+  if (!Module1::sp->Available())
+    messages().MsgBox(QStringLiteral("Speech is not available on this computer configuration."));
   const QSize available = services().screen->AvailableSize();
   Module1::UserScreenWidth = available.width();
   Module1::UserScreenHeight = available.height();

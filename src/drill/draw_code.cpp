@@ -1,5 +1,6 @@
 #include "drill/draw_code.h"
 
+#include <memory>
 #include <vector>
 
 #include "core/module1.h"

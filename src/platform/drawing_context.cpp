@@ -47,7 +47,8 @@ class GlyphCache final {
     const QRectF ink = font.boundingRect(index);
     // Antialiasing reaches a little past the outline.
     const int margin = 2;
-    const QRect area(static_cast<int>(std::floor(ink.left())) - margin, static_cast<int>(std::floor(ink.top())) - margin,
+    const QRect area(static_cast<int>(std::floor(ink.left())) - margin,
+                     static_cast<int>(std::floor(ink.top())) - margin,
                      static_cast<int>(std::ceil(ink.width())) + 2 * margin + 1,
                      static_cast<int>(std::ceil(ink.height())) + 2 * margin + 1);
     Glyph glyph;
@@ -69,6 +70,9 @@ class GlyphCache final {
 };
 
 namespace {
+
+// The largest glyphs, in pixels, that Qt's painter keeps drawn by itself.
+constexpr double kQtKeptGlyphSize = 64.0;
 
 // A premultiplied pixel of the colour painted over another, as a fill blends it.
 QRgb blendOver(const QColor& color, QRgb below) {
@@ -220,25 +224,31 @@ void DrawingContext::DrawTextRun(const TextRun& run) {
   const double ratio = target_->devicePixelRatio();
   const QPointF baseline = QPointF(run.x, pictureHeight() - run.y) - run.glyphOrigin;
   const QRgb color = run.color.rgba();
+  p->setPen(run.color);
   QRect inked;
   for (const QGlyphRun& glyphRun : run.glyphs) {
     const QRawFont font = glyphRun.rawFont();
     const QList<quint32> indexes = glyphRun.glyphIndexes();
     const QList<QPointF> positions = glyphRun.positions();
+    // Qt keeps glyphs up to this size drawn already and draws a line of them at once.
+    const bool qtKeepsThem = font.pixelSize() * ratio <= kQtKeptGlyphSize;
+    if (qtKeepsThem) p->drawGlyphRun(baseline, glyphRun);
     for (qsizetype i = 0; i < indexes.size(); ++i) {
       const QPointF origin = baseline + positions[i];
-      const GlyphCache::Glyph* glyph = glyphs_->find(font, indexes[i], color, ratio);
+      const GlyphCache::Glyph* glyph = qtKeepsThem ? nullptr : glyphs_->find(font, indexes[i], color, ratio);
       if (glyph == nullptr) {
-        // Too large to keep: drawn from its outline.
-        QGlyphRun one;
-        one.setRawFont(font);
-        one.setGlyphIndexes({indexes[i]});
-        one.setPositions({QPointF(0, 0)});
-        p->setPen(run.color);
-        p->drawGlyphRun(origin, one);
+        if (!qtKeepsThem) {
+          // Too large to keep: drawn from its outline.
+          QGlyphRun one;
+          one.setRawFont(font);
+          one.setGlyphIndexes({indexes[i]});
+          one.setPositions({QPointF(0, 0)});
+          p->drawGlyphRun(origin, one);
+        }
+        // Antialiasing reaches a little past the outline.
         const QRect ink = font.boundingRect(indexes[i]).translated(origin).toAlignedRect().adjusted(-2, -2, 2, 2);
-        inked |= ink;
         marks_.push_back(ink);
+        inked |= ink;
         continue;
       }
       const QPoint at(static_cast<int>(std::lround(origin.x())) + glyph->offset.x(),

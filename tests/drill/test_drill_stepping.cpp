@@ -394,7 +394,8 @@ TEST_F(Drill, WithoutSpeechOrOverlayStartUpSaysSoAndSeeModeStillRuns) {
   std::vector<bool> controlPanelAtMessage;
   fake.messages.whileShown = [&](const QString&) { controlPanelAtMessage.push_back(Window1::existing() != nullptr); };
   startWith(3);
-  EXPECT_EQ(fake.messages.shown, QStringList{QStringLiteral("Speech is not available on this computer configuration.")});
+  const QString noSpeech = QStringLiteral("Speech is not available on this computer configuration.");
+  EXPECT_EQ(fake.messages.shown, QStringList{noSpeech});
   EXPECT_EQ(controlPanelAtMessage, std::vector<bool>{false});
   cp().MyStart->Push();
   EXPECT_FALSE(blank(Module1::w->Picture()));
@@ -404,8 +405,7 @@ TEST_F(Drill, WithoutSpeechOrOverlayStartUpSaysSoAndSeeModeStillRuns) {
   fake.speech.available = false;
   fake.screen.size = QSize(0, 0);
   startWith(3);
-  EXPECT_EQ(fake.messages.shown, (QStringList{QStringLiteral("Speech is not available on this computer configuration."),
-                                              QStringLiteral("Can't create overlay window!")}));
+  EXPECT_EQ(fake.messages.shown, (QStringList{noSpeech, QStringLiteral("Can't create overlay window!")}));
   ASSERT_NE(Module1::w, nullptr);
   EXPECT_EQ(Module1::w->widget(), nullptr);
   cp().MyStart->Push();
