@@ -46,7 +46,34 @@ void BM_DrawWindow(benchmark::State& state) {
   Module1::reset();
 }
 
+// The same on a window made anew for each redraw: its first drawing, with no glyph drawn yet and
+// the whole picture washed.
+void BM_DrawWindowFirstTime(benchmark::State& state) {
+  const auto width = static_cast<int>(state.range(0));
+  const auto height = static_cast<int>(state.range(1));
+  Module1::reset();
+  Module1::Scale = platform::toWhole(static_cast<double>(width) / 340.0);
+  Module1::TheText = textOfKind(static_cast<int>(state.range(2)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    Module1::w = std::make_unique<MyOverlayWindowMBS>();
+    const bool made = Module1::w->Create(0, 20, width, height + 20) == 0;
+    state.ResumeTiming();
+    if (!made) {
+      state.SkipWithError("the overlay could not be made");
+      break;
+    }
+    Module1::w->drawwindow();
+  }
+  Module1::reset();
+}
+
 }  // namespace
+
+BENCHMARK(BM_DrawWindowFirstTime)
+    ->ArgNames({"width", "height", "text"})
+    ->ArgsProduct({{3840}, {2160}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_DrawWindow)
     ->ArgNames({"width", "height", "text"})
