@@ -7,6 +7,7 @@
 #include "core/print_help.h"
 #include "drill/control_panel.h"
 #include "editor/maintenance_window.h"
+#include "drill/overlay_window.h"
 #include "platform/text_functions.h"
 #include "update/about_box.h"
 #include "update/help_window.h"
@@ -33,10 +34,26 @@ platform::AppVersion App::builtVersion() {
 void App::Event_Open() {
   Module1::CheckFolder();
   prefModule::loadPrefs();
+  Module1::sp = services().speech;
+  Module1::vo = Module1::sp->DefaultVoice();
+  if (Module1::vo) Module1::sc = Module1::vo->NewChannel();
+  if (!Module1::sp->Available())
+    messages().MsgBox(QStringLiteral("Speech is not available on this computer configuration."));
   const QSize available = services().screen->AvailableSize();
   Module1::UserScreenWidth = available.width();
   Module1::UserScreenHeight = available.height();
   Module1::Scale = platform::toWhole(static_cast<double>(Module1::UserScreenWidth) / 340.0);
+  CreateWindow();
+  Module1::w->Show();
+}
+
+void App::CreateWindow() {
+  Module1::w = std::make_unique<MyOverlayWindowMBS>();
+  const int result = Module1::w->Create(0, 20, Module1::UserScreenWidth, Module1::UserScreenHeight + 20);
+  if (result == 0)
+    Module1::w->Show();
+  else
+    messages().MsgBox(QStringLiteral("Can't create overlay window!"));
 }
 
 void App::openDefaultWindow() { Window1::instance(); }

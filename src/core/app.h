@@ -18,6 +18,8 @@ class App final : public platform::Application {
   bool _FilePrint_Action();
   bool _MaintenanceShowMaintenance_Action();
   bool _CheckforUpdateAbout_Action();
+  /// Creates the overlay window Module1::w and shows it.
+  void CreateWindow();
 
  protected:
   void Event_Open() override;

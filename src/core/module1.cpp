@@ -3,9 +3,12 @@
 #include <QDir>
 
 #include "core/test_store.h"
+#include "drill/overlay_window.h"
 #include "platform/text_files.h"
 
 namespace Module1 {
+
+std::unique_ptr<MyOverlayWindowMBS> w;
 
 void CheckFolder() {
   const QString folder = test_store::dataFolder();
@@ -16,6 +19,11 @@ void CheckFolder() {
 }
 
 void reset() {
+  CT = nullptr;
+  w.reset();
+  sc.reset();
+  vo.reset();
+  sp = nullptr;
   UserScreenWidth = 0;
   UserScreenHeight = 0;
   Scale = 0;

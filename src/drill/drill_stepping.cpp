@@ -1,18 +1,143 @@
 // The drill handlers of Window1: Start, Stop, the key poll and the end of the one-second lock.
+#include "core/module1.h"
 #include "drill/control_panel.h"
+#include "drill/overlay_window.h"
+#include "platform/application.h"
+#include "platform/keyboard.h"
+#include "platform/shuffle.h"
 
-void Window1::MyStart_Action() {}
+namespace {
+
+// A message box runs an event loop of its own, in which Timer1 goes on ticking: no step may
+// begin while one of the drill's boxes is open.
+bool messageOpen = false;
+
+void drillMessage(const QString& text) {
+  const bool wasOpen = messageOpen;
+  messageOpen = true;
+  platform::Application::current().messages().MsgBox(text);
+  messageOpen = wasOpen;
+}
+
+bool keyDown(int macKeyCode) {
+  return platform::Application::current().services().keyboard->AsyncKeyDown(macKeyCode);
+}
+
+// The texts of the Q/A set at a position of the drill order. Outside the order (an empty
+// test, or no test yet) there is none, and its texts are empty.
+QString cellAt(const platform::RowList& sets, std::int32_t position, int column) {
+  if (position < 0 || position >= static_cast<std::int32_t>(Module1::PointerArray.size())) return QString();
+  return sets.Cell(Module1::PointerArray[static_cast<size_t>(position)], column);
+}
+
+QString questionAt(const platform::RowList& sets, std::int32_t position) { return cellAt(sets, position, 0); }
+QString answerAt(const platform::RowList& sets, std::int32_t position) { return cellAt(sets, position, 1); }
+
+// Without a speech channel the drill passes over the channel's speech in silence.
+void speakOnChannel() {
+  if (Module1::sc && !Module1::sc->Speak(Module1::TheText)) drillMessage(QStringLiteral("I can't speak that text."));
+}
+
+void pauseChannel() {
+  if (Module1::sc && !Module1::sc->PauseEndOfWord()) drillMessage(QStringLiteral("Can't Pause End of Word."));
+}
+
+void speak() { platform::Application::current().services().speech->Speak(Module1::TheText, true); }
+
+}  // namespace
+
+void Window1::MyStart_Action() {
+  if (TestSelected->Text().isEmpty()) {
+    drillMessage(QStringLiteral("First, click on a Test!"));
+    return;
+  }
+  GroupBox1->SetEnabled(false);
+  MyStart->SetDefault(false);
+  MyStop->SetDefault(true);
+  InUse->SetVisible(true);
+  Timer1->SetMode(0);
+  WaitTimer->SetMode(1);
+  Module1::w->Show();
+  platform::Shuffle(Module1::PointerArray);
+  Module1::Pointer = 0;
+  Module1::TheText = questionAt(Tests2, 0);
+  if (MySee->Value()) {
+    Module1::w->drawwindow();
+  } else if (MyHear->Value()) {
+    speakOnChannel();
+  } else if (SeeHear->Value()) {
+    Module1::w->drawwindow();
+    speakOnChannel();
+  }
+  Timer1->SetMode(2);
+}
 
 void Window1::MyStop_Action() {
   Timer1->SetMode(0);
   WaitTimer->SetMode(0);
   InUse->SetVisible(false);
+  pauseChannel();
+  Module1::w->Hide();
   MyStop->SetDefault(false);
   MyStart->SetDefault(true);
   GroupBox1->SetEnabled(true);
 }
 
-void Window1::Timer1_Action() {}
+void Window1::Timer1_Action() {
+  if (messageOpen) return;
+  int key = 0;
+  if (keyDown(platform::kKeyLeft))
+    key = platform::kKeyLeft;
+  else if (keyDown(platform::kKeyRight))
+    key = platform::kKeyRight;
+  else if (keyDown(platform::kKeyUp))
+    key = platform::kKeyUp;
+  else if (keyDown(platform::kKeyDown))
+    key = platform::kKeyDown;
+  else
+    return;
+
+  pauseChannel();
+
+  switch (key) {
+    case platform::kKeyLeft:
+      Module1::TheText = questionAt(Tests2, Module1::Pointer);
+      break;
+    case platform::kKeyRight:
+      Module1::TheText = answerAt(Tests2, Module1::Pointer);
+      break;
+    case platform::kKeyUp:
+      if (Module1::Pointer <= 0) {
+        Module1::TheText = QStringLiteral("That was the first question and answer!");
+      } else {
+        Module1::Pointer -= 1;
+        Module1::TheText = questionAt(Tests2, Module1::Pointer);
+      }
+      break;
+    case platform::kKeyDown:
+      // An empty order (last index -1) has no next position either.
+      if (Module1::Pointer >= Module1::PointerCount) {
+        Module1::TheText = QStringLiteral("That was the last question and answer!");
+      } else {
+        Module1::Pointer += 1;
+        Module1::TheText = questionAt(Tests2, Module1::Pointer);
+      }
+      break;
+  }
+
+  if (MySee->Value()) {
+    Module1::w->drawwindow();
+  } else if (MyHear->Value()) {
+    speak();
+  } else if (SeeHear->Value()) {
+    Module1::w->drawwindow();
+    speak();
+  }
+
+  Timer1->SetMode(0);
+  InUse->SetVisible(true);
+  WaitTimer->SetMode(1);
+}
 
 void Window1::WaitTimer_Action() {
   Timer1->SetMode(2);

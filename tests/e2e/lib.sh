@@ -85,3 +85,8 @@ dismiss_message_boxes() {
 click_in() {  # click_in WINDOW_ID MENU_BAR_HEIGHT X Y
   xdotool mousemove --window "$1" "$3" $(($4 + $2)) click 1
 }
+
+# Prints the colour of one pixel of the whole screen as "R,G,B" (0 to 255).
+screen_pixel() {  # screen_pixel X Y
+  import -window root -crop "1x1+$1+$2" +repage -depth 8 txt:- | sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p' | head -n 1
+}

@@ -1,0 +1,121 @@
+#include "drill/draw_code.h"
+
+#include <memory>
+#include <vector>
+
+#include "core/module1.h"
+#include "drill/overlay_window.h"
+#include "platform/drawing_context.h"
+#include "platform/text_functions.h"
+#include "platform/text_layout.h"
+
+namespace DrawCode {
+namespace {
+
+struct RGBA {
+  double red;
+  double green;
+  double blue;
+  double alpha;
+};
+
+// A translucent light yellow over the whole window, the text in black on it.
+constexpr RGBA kBackground{247.0 / 255.0, 230.0 / 255.0, 84.0 / 255.0, 0.4};
+constexpr RGBA kTextColor{0.0, 0.0, 0.0, 1.0};
+
+constexpr std::int32_t kFirstSizeStep = 20;
+constexpr std::int32_t kSmallestSizeStep = 10;
+constexpr std::int32_t kLeftMargin = 20;
+constexpr double kFittingShare = 0.8;
+
+// Washes the whole window, whatever it showed before.
+void paintBackground() {
+  const platform::Rect whole = platform::MakeRect(0, 0, Module1::w->Width(), Module1::w->Height());
+  Module1::CT = &Module1::w->Context();
+  Module1::CT->ClearRect(whole);
+  Module1::CT->SetRGBFillColor(kBackground.red, kBackground.green, kBackground.blue, kBackground.alpha);
+  Module1::CT->FillRect(whole);
+  Module1::CT->Flush();
+}
+
+// The lines of one pass; index 0 of each list holds a 0 that is never read.
+struct Lines {
+  std::vector<std::int32_t> ends{0};
+  std::vector<std::int32_t> heights{0};
+  std::vector<std::int32_t> slacks{0};
+  std::int32_t count = 0;
+};
+
+}  // namespace
+
+void Draw(platform::DrawingContext& context, std::int32_t width, std::int32_t height) {
+  height = Module1::w->Height();
+  std::int32_t sizeStep = kFirstSizeStep;
+
+  paintBackground();
+
+  context.SetRGBFillColor(kTextColor.red, kTextColor.green, kTextColor.blue, kTextColor.alpha);
+  context.SetRGBStrokeColor(kTextColor.red, kTextColor.green, kTextColor.blue, kTextColor.alpha);
+
+  // A QString holds UTF-16 already: the layout's offsets count its code units.
+  const QString text = Module1::TheText;
+  const auto textLength = static_cast<std::int32_t>(text.size());
+  platform::TextStyle style;
+  style.SetTextColor(QColor::fromRgbF(kTextColor.red, kTextColor.green, kTextColor.blue));
+  style.SetBold(true);
+
+  double descent = 0.0;  // of the latest measurement, carried from line to line and pass to pass
+  std::unique_ptr<platform::TextLayout> layout;
+  Lines lines;
+  std::int32_t h1 = 0;
+  std::int32_t n = 0;
+  for (;;) {
+    layout = std::make_unique<platform::TextLayout>();
+    layout->SetText(text);
+    layout->SetRunStyle(style);
+    const std::int32_t lineWidth = width - kLeftMargin;
+    style.SetSize(static_cast<double>(sizeStep * Module1::Scale));
+
+    std::int32_t start = 0;
+    lines.count = 0;
+    while (start < textLength) {
+      const std::int32_t end = layout->BreakLine(start, static_cast<double>(lineWidth));
+      if (end == start) break;  // no progress: the lines so far stand
+      double before = 0.0;
+      double after = 0.0;
+      double ascent = 0.0;
+      layout->MeasureText(start, end - start, before, after, ascent, descent);
+      lines.ends.push_back(end);
+      lines.heights.push_back(platform::toWhole(ascent + descent));
+      lines.slacks.push_back(platform::toWhole(lineWidth - after));
+      start = end;
+      lines.count += 1;
+    }
+
+    n = lines.count;
+    if (n == 0) return;  // nothing to show: the bare background
+    h1 = lines.heights[1];
+    if (h1 * n <= kFittingShare * height) break;
+    sizeStep -= 1;
+    if (sizeStep >= kSmallestSizeStep) {
+      lines = Lines{};
+      continue;
+    }
+    const std::int32_t bound = platform::toWhole(kFittingShare * height);
+    if (bound < h1 * n) n = platform::toWhole(static_cast<double>(bound) / h1);
+    break;
+  }
+
+  layout->SetContext(context);
+  double y = static_cast<double>(height + h1 * n) / 2.0;
+  std::int32_t lineOffset = 0;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const double x = kLeftMargin + platform::toWhole(lines.slacks[i] / 2.0);
+    const double baseline = y + descent - lines.heights[i] / 2.0;
+    layout->DrawText(lineOffset, lines.ends[i] - lineOffset, x, baseline);
+    y = y - lines.heights[i];
+    lineOffset = lines.ends[i];
+  }
+}
+
+}  // namespace DrawCode

@@ -1,0 +1,285 @@
+#include "platform/drawing_context.h"
+
+#include <QCache>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QRawFont>
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+// Glyphs drawn once, kept as small pictures. Qt draws large glyphs from their outlines every
+// time, and the overlay's glyphs are large.
+class GlyphCache final {
+ public:
+  struct Glyph {
+    QImage picture;
+    QPoint offset;  // from the glyph's origin on the baseline to the picture's top-left corner
+  };
+
+  const Glyph* find(const QRawFont& font, quint32 index, QRgb color, double pixelRatio) {
+    const Key key{font, index, color, pixelRatio};
+    if (Glyph* glyph = cache_.object(key)) return glyph;
+    auto glyph = std::make_unique<Glyph>(render(font, index, color, pixelRatio));
+    const auto bytes = static_cast<qsizetype>(glyph->picture.sizeInBytes()) + 64;
+    const Glyph* kept = glyph.get();
+    if (!cache_.insert(key, glyph.release(), bytes)) return nullptr;
+    return kept;
+  }
+
+ private:
+  struct Key {
+    QRawFont font;
+    quint32 index = 0;
+    QRgb color = 0;
+    double pixelRatio = 1.0;
+    bool operator==(const Key& other) const {
+      return index == other.index && color == other.color && pixelRatio == other.pixelRatio && font == other.font;
+    }
+  };
+  friend size_t qHash(const Key& key, size_t seed = 0) {
+    return qHashMulti(seed, key.font, key.index, key.color, key.pixelRatio);
+  }
+
+  static Glyph render(const QRawFont& font, quint32 index, QRgb color, double pixelRatio) {
+    const QRectF ink = font.boundingRect(index);
+    // Antialiasing reaches a little past the outline.
+    const int margin = 2;
+    const QRect area(static_cast<int>(std::floor(ink.left())) - margin,
+                     static_cast<int>(std::floor(ink.top())) - margin,
+                     static_cast<int>(std::ceil(ink.width())) + 2 * margin + 1,
+                     static_cast<int>(std::ceil(ink.height())) + 2 * margin + 1);
+    Glyph glyph;
+    glyph.offset = area.topLeft();
+    glyph.picture = QImage(area.size() * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    glyph.picture.setDevicePixelRatio(pixelRatio);
+    glyph.picture.fill(Qt::transparent);
+    QGlyphRun one;
+    one.setRawFont(font);
+    one.setGlyphIndexes({index});
+    one.setPositions({QPointF(0, 0)});
+    QPainter painter(&glyph.picture);
+    painter.setPen(QColor::fromRgba(color));
+    painter.drawGlyphRun(QPointF(-area.left(), -area.top()), one);
+    return glyph;
+  }
+
+  QCache<Key, Glyph> cache_{64 * 1024 * 1024};
+};
+
+namespace {
+
+// The largest glyphs, in pixels, that Qt's painter keeps drawn by itself.
+constexpr double kQtKeptGlyphSize = 64.0;
+
+// A premultiplied pixel of the colour painted over another, as a fill blends it.
+QRgb blendOver(const QColor& color, QRgb below) {
+  const QRgb above = qPremultiply(color.rgba());
+  const int keep = 255 - qAlpha(above);
+  auto mix = [keep](int a, int b) { return a + (b * keep + 127) / 255; };
+  return qRgba(mix(qRed(above), qRed(below)), mix(qGreen(above), qGreen(below)), mix(qBlue(above), qBlue(below)),
+               mix(qAlpha(above), qAlpha(below)));
+}
+
+}  // namespace
+
+DrawingContext::DrawingContext() : glyphs_(std::make_unique<GlyphCache>()) {}
+
+DrawingContext::DrawingContext(QImage* target) : target_(target), glyphs_(std::make_unique<GlyphCache>()) {}
+
+DrawingContext::~DrawingContext() { Flush(); }
+
+void DrawingContext::setTarget(QImage* target) {
+  Flush();
+  target_ = target;
+  lostTrack();
+}
+
+void DrawingContext::lostTrack() {
+  wash_.reset();
+  pendingWash_.reset();
+  marks_.clear();
+  markedAreas_.clear();
+  changed_ = QRegion();
+}
+
+QRegion DrawingContext::takeChanged() {
+  QRegion changed = changed_;
+  changed_ = QRegion();
+  return changed;
+}
+
+QPainter* DrawingContext::painter() {
+  if (target_ == nullptr || target_->isNull()) return nullptr;
+  settleWash();
+  if (!painter_) {
+    painter_ = std::make_unique<QPainter>(target_);
+    painter_->setRenderHint(QPainter::TextAntialiasing);
+  }
+  return painter_.get();
+}
+
+void DrawingContext::endPainting() { painter_.reset(); }
+
+double DrawingContext::pictureHeight() const {
+  return target_ != nullptr ? target_->deviceIndependentSize().height() : 0.0;
+}
+
+// Qt counts y downward from the top edge.
+QRectF DrawingContext::toPicture(const Rect& rect) const {
+  return QRectF(rect.x, pictureHeight() - rect.y - rect.height, rect.width, rect.height);
+}
+
+bool DrawingContext::coversPicture(const QRectF& area) const {
+  return target_ != nullptr && area.contains(QRectF(QPointF(0, 0), target_->deviceIndependentSize()));
+}
+
+// Sets the pixels of the area to the premultiplied pixel, through an image that wraps them.
+void DrawingContext::fillPixels(const QRect& area, QRgb pixel) {
+  const double ratio = target_->devicePixelRatio();
+  const QRect pixels = QRect(static_cast<int>(std::floor(area.left() * ratio)),
+                             static_cast<int>(std::floor(area.top() * ratio)),
+                             static_cast<int>(std::ceil(area.width() * ratio)),
+                             static_cast<int>(std::ceil(area.height() * ratio)))
+                           .intersected(target_->rect());
+  if (pixels.isEmpty()) return;
+  QImage part(target_->scanLine(pixels.top()) + pixels.left() * 4, pixels.width(), pixels.height(),
+              target_->bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
+  part.fill(pixel);
+}
+
+// Paints a wash that was asked for, repainting only what differs when the colour is the same.
+void DrawingContext::settleWash() {
+  if (!pendingWash_) return;
+  const QRgb pixel = *pendingWash_;
+  pendingWash_.reset();
+  endPainting();
+  const QRect whole(QPoint(0, 0), target_->deviceIndependentSize().toSize());
+  if (wash_ == pixel) {
+    for (const QRect& mark : marks_) fillPixels(mark, pixel);
+    for (const QRect& area : markedAreas_) changed_ += area;
+  } else {
+    target_->fill(pixel);
+    changed_ = QRegion(whole);
+  }
+  wash_ = pixel;
+  marks_.clear();
+  markedAreas_.clear();
+}
+
+void DrawingContext::ClearRect(const Rect& rect) {
+  if (target_ == nullptr || target_->isNull()) return;
+  const QRectF area = toPicture(rect);
+  if (coversPicture(area)) {
+    endPainting();
+    pendingWash_ = qRgba(0, 0, 0, 0);
+    return;
+  }
+  QPainter* p = painter();
+  p->setCompositionMode(QPainter::CompositionMode_Source);
+  p->fillRect(area, Qt::transparent);
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  mark(area.toAlignedRect());
+}
+
+void DrawingContext::SetRGBFillColor(double red, double green, double blue, double alpha) {
+  fill_ = QColor::fromRgbF(static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue),
+                           static_cast<float>(alpha));
+}
+
+void DrawingContext::SetRGBStrokeColor(double red, double green, double blue, double alpha) {
+  stroke_ = QColor::fromRgbF(static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue),
+                             static_cast<float>(alpha));
+}
+
+void DrawingContext::FillRect(const Rect& rect) {
+  if (target_ == nullptr || target_->isNull()) return;
+  const QRectF area = toPicture(rect);
+  if (coversPicture(area) && pendingWash_) {
+    pendingWash_ = blendOver(fill_, *pendingWash_);
+    return;
+  }
+  QPainter* p = painter();
+  p->fillRect(area, fill_);
+  if (coversPicture(area)) {
+    wash_.reset();  // blended over a picture whose every pixel is not known
+    marks_.clear();
+    markedAreas_.clear();
+    changed_ = QRegion(area.toAlignedRect());
+  } else {
+    mark(area.toAlignedRect());
+  }
+}
+
+void DrawingContext::Flush() {
+  if (target_ != nullptr && !target_->isNull()) settleWash();
+  endPainting();
+}
+
+void DrawingContext::DrawTextRun(const TextRun& run) {
+  QPainter* p = painter();
+  if (p == nullptr) return;
+  const double ratio = target_->devicePixelRatio();
+  const QPointF baseline = QPointF(run.x, pictureHeight() - run.y) - run.glyphOrigin;
+  const QRgb color = run.color.rgba();
+  p->setPen(run.color);
+  QRect inked;
+  for (const QGlyphRun& glyphRun : run.glyphs) {
+    const QRawFont font = glyphRun.rawFont();
+    const QList<quint32> indexes = glyphRun.glyphIndexes();
+    const QList<QPointF> positions = glyphRun.positions();
+    // Qt keeps glyphs up to this size drawn already and draws a line of them at once.
+    const bool qtKeepsThem = font.pixelSize() * ratio <= kQtKeptGlyphSize;
+    if (qtKeepsThem) p->drawGlyphRun(baseline, glyphRun);
+    for (qsizetype i = 0; i < indexes.size(); ++i) {
+      const QPointF origin = baseline + positions[i];
+      const GlyphCache::Glyph* glyph = qtKeepsThem ? nullptr : glyphs_->find(font, indexes[i], color, ratio);
+      if (glyph == nullptr) {
+        if (!qtKeepsThem) {
+          // Too large to keep: drawn from its outline.
+          QGlyphRun one;
+          one.setRawFont(font);
+          one.setGlyphIndexes({indexes[i]});
+          one.setPositions({QPointF(0, 0)});
+          p->drawGlyphRun(origin, one);
+        }
+        // Antialiasing reaches a little past the outline.
+        const QRect ink = font.boundingRect(indexes[i]).translated(origin).toAlignedRect().adjusted(-2, -2, 2, 2);
+        marks_.push_back(ink);
+        inked |= ink;
+        continue;
+      }
+      const QPoint at(static_cast<int>(std::lround(origin.x())) + glyph->offset.x(),
+                      static_cast<int>(std::lround(origin.y())) + glyph->offset.y());
+      p->drawImage(at, glyph->picture);
+      const QRect placed(at, glyph->picture.deviceIndependentSize().toSize());
+      marks_.push_back(placed);
+      inked |= placed;
+    }
+  }
+  if (!inked.isEmpty()) {
+    markedAreas_.push_back(inked);
+    changed_ += inked;
+  }
+  keepMarksFew();
+}
+
+void DrawingContext::mark(const QRect& area) {
+  marks_.push_back(area);
+  markedAreas_.push_back(area);
+  changed_ += area;
+  keepMarksFew();
+}
+
+// Drawn on for long without a wash, the picture is simply repainted whole at the next one.
+void DrawingContext::keepMarksFew() {
+  constexpr size_t kMostMarks = 20000;
+  if (marks_.size() <= kMostMarks && markedAreas_.size() <= kMostMarks) return;
+  wash_.reset();
+  marks_.clear();
+  markedAreas_.clear();
+}
+
+}  // namespace platform

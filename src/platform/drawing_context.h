@@ -1,0 +1,102 @@
+// The drawing context: a picture with its origin at the bottom-left corner and y growing upward,
+// as the program's drawing code counts.
+#pragma once
+
+#include <QColor>
+#include <QGlyphRun>
+#include <QList>
+#include <QPointF>
+#include <QRect>
+#include <QRegion>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QImage;
+class QPainter;
+
+namespace platform {
+
+// A rectangle in a context's coordinates: x and y are its bottom-left corner.
+struct Rect {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+};
+
+/// The rectangle with its bottom-left corner at (x, y).
+inline Rect MakeRect(double x, double y, double width, double height) { return {x, y, width, height}; }
+
+// One line of laid-out text on its way into a context.
+struct TextRun {
+  int offset = 0;  // the stretch of the layout's text, in UTF-16 code units
+  int length = 0;
+  double x = 0;  // where the baseline starts, in the context's coordinates
+  double y = 0;
+  double pointSize = 0;
+  QColor color;
+  QList<QGlyphRun> glyphs;  // placed with the baseline's start at glyphOrigin
+  QPointF glyphOrigin;
+};
+
+class GlyphCache;
+
+class DrawingContext {
+ public:
+  /// A context that draws nowhere, as the context of a window that was never made.
+  DrawingContext();
+  /// Draws into the picture, which must stay until the context is pointed elsewhere.
+  explicit DrawingContext(QImage* target);
+  virtual ~DrawingContext();
+  DrawingContext(const DrawingContext&) = delete;
+  DrawingContext& operator=(const DrawingContext&) = delete;
+
+  /// Every pixel of the rectangle becomes fully transparent.
+  void ClearRect(const Rect& rect);
+  /// The colour of later fills, components from 0 to 1.
+  void SetRGBFillColor(double red, double green, double blue, double alpha);
+  void SetRGBStrokeColor(double red, double green, double blue, double alpha);
+  /// Paints the rectangle in the fill colour, blended over what is there.
+  void FillRect(const Rect& rect);
+  /// Finishes what was drawn: the picture is complete.
+  void Flush();
+
+  /// Draws one line of text; the text layout hands its lines over here.
+  virtual void DrawTextRun(const TextRun& run);
+
+  /// Points the context at another picture, or none; what is pending is finished first.
+  void setTarget(QImage* target);
+  /// The part of the picture that changed since the last call, in the picture's coordinates
+  /// counted from the top (for the window that shows it).
+  QRegion takeChanged();
+
+ private:
+  QPainter* painter();
+  void endPainting();
+  bool coversPicture(const QRectF& area) const;
+  double pictureHeight() const;
+  QRectF toPicture(const Rect& rect) const;
+  void settleWash();
+  void fillPixels(const QRect& area, QRgb pixel);
+  void lostTrack();
+  void mark(const QRect& area);
+  void keepMarksFew();
+
+  QImage* target_ = nullptr;
+  std::unique_ptr<QPainter> painter_;
+  QColor fill_ = Qt::black;
+  QColor stroke_ = Qt::black;
+  std::unique_ptr<GlyphCache> glyphs_;
+
+  // Washing the whole picture in one colour is the common drawing, and the pictures are large:
+  // the context remembers that colour and where anything else was drawn on it, and a new wash
+  // of the same colour repaints only those places.
+  std::optional<QRgb> wash_;          // the whole picture is in this colour but for marks_
+  std::vector<QRect> marks_;          // where the picture may differ from wash_
+  std::vector<QRect> markedAreas_;    // the same, a rectangle for each drawing
+  std::optional<QRgb> pendingWash_;   // a whole-picture wash not yet painted
+  QRegion changed_;
+};
+
+}  // namespace platform

@@ -1,0 +1,312 @@
+// The overlay's renderer: the size it chooses, the lines it draws and where, on offscreen pictures.
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QWidget>
+
+#include "core/module1.h"
+#include "drill/draw_code.h"
+#include "drill/overlay_window.h"
+#include "platform/drawing_context.h"
+#include "platform/text_functions.h"
+#include "platform/text_layout.h"
+
+namespace {
+
+// A context that keeps every line it is given, and draws it too.
+class RecordingContext final : public platform::DrawingContext {
+ public:
+  explicit RecordingContext(QImage* picture) : DrawingContext(picture) {}
+  void DrawTextRun(const platform::TextRun& run) override {
+    runs.push_back(run);
+    DrawingContext::DrawTextRun(run);
+  }
+  std::vector<platform::TextRun> runs;
+};
+
+// The wash, as premultiplied components of a picture: 247, 230, 84 at alpha 0.4.
+constexpr int kWashRed = 99;
+constexpr int kWashGreen = 92;
+constexpr int kWashBlue = 34;
+constexpr int kWashAlpha = 102;
+
+bool isWash(QRgb pixel) {
+  return std::abs(qRed(pixel) - kWashRed) <= 1 && std::abs(qGreen(pixel) - kWashGreen) <= 1 &&
+         std::abs(qBlue(pixel) - kWashBlue) <= 1 && std::abs(qAlpha(pixel) - kWashAlpha) <= 1;
+}
+
+int countPixels(const QImage& picture, bool (*test)(QRgb)) {
+  int n = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    for (int x = 0; x < picture.width(); ++x) n += test(line[x]) ? 1 : 0;
+  }
+  return n;
+}
+
+// Metrics of the renderer's bold text at a size, one point per unit.
+struct Metrics {
+  double ascent = 0;
+  double descent = 0;
+  std::int32_t height = 0;  // ascent plus descent, made whole
+};
+
+Metrics boldAt(double points) {
+  QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+  device.setDotsPerMeterX(2835);
+  device.setDotsPerMeterY(2835);
+  QFont font = QGuiApplication::font();
+  font.setBold(true);
+  font.setPointSizeF(points);
+  const QFontMetricsF metrics(font, &device);
+  return {metrics.ascent(), metrics.descent(), platform::toWhole(metrics.ascent() + metrics.descent())};
+}
+
+double boldAdvance(const QString& text, double points) {
+  QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+  device.setDotsPerMeterX(2835);
+  device.setDotsPerMeterY(2835);
+  QFont font = QGuiApplication::font();
+  font.setBold(true);
+  font.setPointSizeF(points);
+  return QFontMetricsF(font, &device).horizontalAdvance(text);
+}
+
+// How many lines the text takes at a size and line width.
+int linesAt(const QString& text, double points, double width) {
+  platform::TextStyle style;
+  style.SetBold(true);
+  style.SetSize(points);
+  platform::TextLayout layout;
+  layout.SetText(text);
+  layout.SetRunStyle(style);
+  int n = 0;
+  for (int start = 0; start < text.size(); ++n) start = layout.BreakLine(start, width);
+  return n;
+}
+
+QString words(int count) {
+  QStringList list;
+  for (int i = 0; i < count; ++i) list << QStringLiteral("capital%1").arg(i % 10);
+  return list.join(u' ');
+}
+
+class Renderer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = QGuiApplication::font();
+    QGuiApplication::setFont(QFont(QStringLiteral("DejaVu Sans")));
+    ASSERT_EQ(QFontInfo(QGuiApplication::font()).family(), QStringLiteral("DejaVu Sans"));
+    Module1::reset();
+  }
+  void TearDown() override {
+    Module1::reset();
+    QGuiApplication::setFont(saved_);
+  }
+
+  // The overlay as start-up makes it for a screen of this available size.
+  void makeWindow(int width, int height) {
+    Module1::Scale = platform::toWhole(width / 340.0);
+    Module1::w = std::make_unique<MyOverlayWindowMBS>();
+    ASSERT_EQ(Module1::w->Create(0, 20, width, height), 0);
+  }
+
+  // Draws the text through a recording context of the window's size.
+  std::vector<platform::TextRun> draw(const QString& text) {
+    Module1::TheText = text;
+    picture = QImage(Module1::w->Width(), Module1::w->Height(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    RecordingContext context(&picture);
+    DrawCode::Draw(context, Module1::w->Width(), Module1::w->Height());
+    context.Flush();
+    return context.runs;
+  }
+
+  // The runs follow each other through the text from its beginning.
+  static void expectConsecutive(const std::vector<platform::TextRun>& runs) {
+    int offset = 0;
+    for (const platform::TextRun& run : runs) {
+      EXPECT_EQ(run.offset, offset);
+      EXPECT_GT(run.length, 0);
+      offset += run.length;
+    }
+  }
+
+  QImage picture;
+
+ private:
+  QFont saved_;
+};
+
+TEST_F(Renderer, AShortQuestionStandsOnTheCentreLineAtTheFirstStep) {
+  makeWindow(1280, 820);
+  ASSERT_EQ(Module1::Scale, 3);
+  const QString question = QStringLiteral("What city is the capital of Utah?");
+  const auto runs = draw(question);
+  ASSERT_EQ(runs.size(), 1u);
+  const platform::TextRun& line = runs[0];
+  EXPECT_EQ(line.pointSize, 60.0);
+  EXPECT_EQ(line.offset, 0);
+  EXPECT_EQ(line.length, question.size());
+  EXPECT_EQ(line.color, QColor(Qt::black));
+
+  const Metrics m = boldAt(60);
+  // Its box, ascent plus descent tall, stands on the centre line: the baseline a descent above.
+  EXPECT_DOUBLE_EQ(line.y, (820 + m.height) / 2.0 + m.descent - m.height / 2.0);
+  EXPECT_NEAR(line.y - m.descent, 410.0, 1e-9);
+  // Centred in the band from x = 20 to the right edge.
+  const double slack = 1260 - boldAdvance(question, 60);
+  EXPECT_NEAR(line.x, 20 + platform::toWhole(slack / 2), 1.0);
+
+  // The ink is inside that box (rows counted from the top: 410 - height to 410).
+  int top = picture.height(), bottom = -1, left = picture.width();
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (qAlpha(picture.pixel(x, y)) > 0) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+        left = std::min(left, x);
+      }
+  ASSERT_GE(bottom, 0) << "no text drawn";
+  EXPECT_GE(top, 410 - m.height - 1);
+  EXPECT_LE(bottom, 410 + 1);
+  EXPECT_GE(left, line.x - 1);
+
+  // The text went into the given context; the window's own context holds only the wash.
+  EXPECT_EQ(Module1::CT, &Module1::w->Context());
+  const QImage own = Module1::w->Picture();
+  EXPECT_EQ(countPixels(own, isWash), own.width() * own.height());
+}
+
+TEST_F(Renderer, SeveralLinesStepDownFromTheTopOfABlockHalfALineAboveTheCentre) {
+  makeWindow(1280, 820);
+  const QString text = words(16);
+  const auto runs = draw(text);
+  ASSERT_GE(runs.size(), 2u);
+  expectConsecutive(runs);
+  EXPECT_EQ(runs.back().offset + runs.back().length, text.size());
+  EXPECT_EQ(runs[0].pointSize, 60.0);
+
+  const Metrics m = boldAt(60);
+  const auto n = static_cast<std::int32_t>(runs.size());
+  EXPECT_DOUBLE_EQ(runs[0].y, (820 + m.height * n) / 2.0 + m.descent - m.height / 2.0);
+  for (size_t i = 1; i < runs.size(); ++i) EXPECT_DOUBLE_EQ(runs[i].y, runs[i - 1].y - m.height);
+  // The middle of the block lies half a line above the window's centre.
+  const double blockTop = runs[0].y - m.descent + m.height;
+  const double blockBottom = runs.back().y - m.descent;
+  EXPECT_NEAR((blockTop + blockBottom) / 2, 410 + m.height / 2.0, 0.5);
+  // Each line is centred by its own slack.
+  for (const platform::TextRun& run : runs) {
+    const QString shown = text.mid(run.offset, run.length).trimmed();
+    EXPECT_NEAR(run.x, 20 + platform::toWhole((1260 - boldAdvance(shown, 60)) / 2), 1.0) << shown.toStdString();
+  }
+}
+
+TEST_F(Renderer, ChoosesTheLargestStepAtWhichTheLinesFit) {
+  makeWindow(1280, 400);
+  const QString text = words(40);
+  const auto runs = draw(text);
+  ASSERT_FALSE(runs.empty());
+  const double points = runs[0].pointSize;
+  const int step = static_cast<int>(points / 3);
+  ASSERT_EQ(step * 3, points);
+  ASSERT_LT(step, 20) << "the text should not fit at the first step";
+  ASSERT_GT(step, 10) << "the text should fit above the last step";
+  // Every line counts as tall as the first.
+  const int lines = linesAt(text, points, 1260);
+  EXPECT_EQ(static_cast<int>(runs.size()), lines);
+  EXPECT_LE(boldAt(points).height * lines, 0.8 * 400);
+  EXPECT_GT(boldAt(points + 3).height * linesAt(text, points + 3, 1260), 0.8 * 400);
+  expectConsecutive(runs);
+}
+
+TEST_F(Renderer, AnExactFitFitsAndOneRowLessShrinks) {
+  // A text of four lines at the first step, in a window where they fill exactly four fifths.
+  QString text;
+  for (int count = 1; count < 200; ++count)
+    if (linesAt(words(count), 60, 1260) == 4) {
+      text = words(count);
+      break;
+    }
+  ASSERT_FALSE(text.isEmpty());
+  const std::int32_t h = boldAt(60).height;
+  const int height = 5 * h;
+  ASSERT_EQ(0.8 * height, 4.0 * h);
+
+  makeWindow(1280, height);
+  auto runs = draw(text);
+  ASSERT_EQ(runs.size(), 4u);
+  EXPECT_EQ(runs[0].pointSize, 60.0);
+
+  Module1::w->widget()->resize(1280, height - 1);
+  Module1::w->widget()->show();
+  ASSERT_EQ(Module1::w->Height(), height - 1);
+  runs = draw(text);
+  ASSERT_FALSE(runs.empty());
+  EXPECT_EQ(runs[0].pointSize, 57.0);
+}
+
+TEST_F(Renderer, ATextTooLongAtTheLastStepShowsTheLinesThatFitInTheBound) {
+  makeWindow(1280, 820);
+  const QString text = words(400);
+  const auto runs = draw(text);
+  ASSERT_FALSE(runs.empty());
+  EXPECT_EQ(runs[0].pointSize, 30.0);
+  const Metrics m = boldAt(30);
+  const std::int32_t bound = platform::toWhole(0.8 * 820);
+  const std::int32_t n = platform::toWhole(static_cast<double>(bound) / m.height);
+  ASSERT_LT(n, linesAt(text, 30, 1260));
+  EXPECT_EQ(static_cast<std::int32_t>(runs.size()), n);
+  expectConsecutive(runs);
+  // The block is placed for the lines drawn, not for all of them.
+  EXPECT_DOUBLE_EQ(runs[0].y, (820 + m.height * n) / 2.0 + m.descent - m.height / 2.0);
+  EXPECT_GE(runs.back().y - m.descent, (820 - m.height * n) / 2.0 - 0.5);
+}
+
+TEST_F(Renderer, AnEmptyTextLeavesOnlyTheTranslucentYellowOverEverything) {
+  makeWindow(680, 300);
+  // Whatever it showed before goes.
+  Module1::TheText = QStringLiteral("Juneau");
+  Module1::w->drawwindow();
+  QImage shown = Module1::w->Picture();
+  ASSERT_LT(countPixels(shown, isWash), shown.width() * shown.height());
+
+  Module1::TheText.clear();
+  Module1::w->drawwindow();
+  shown = Module1::w->Picture();
+  EXPECT_EQ(countPixels(shown, isWash), shown.width() * shown.height());
+  EXPECT_TRUE(draw(QString()).empty());
+}
+
+TEST_F(Renderer, RedrawsAreRepeatableAndABoundsChangeRedrawsAtTheNewSize) {
+  makeWindow(1280, 820);
+  Module1::TheText = QStringLiteral("What city is the capital of Hawaii?");
+  Module1::w->drawwindow();
+  const QImage first = Module1::w->Picture();
+  Module1::w->drawwindow();
+  EXPECT_EQ(Module1::w->Picture(), first);
+
+  Module1::w->Show();
+  Module1::w->widget()->resize(640, 400);
+  const QImage resized = Module1::w->Picture();
+  ASSERT_EQ(resized.size(), QSize(640, 400));
+  const int washed = countPixels(resized, isWash);
+  EXPECT_GT(washed, 640 * 400 / 2);
+  EXPECT_LT(washed, 640 * 400);  // the text is on it too
+}
+
+TEST_F(Renderer, AWindowThatCouldNotBeMadeIsDrawnWithoutHarm) {
+  Module1::Scale = 3;
+  Module1::w = std::make_unique<MyOverlayWindowMBS>();
+  ASSERT_NE(Module1::w->Create(0, 20, 0, 20), 0);
+  Module1::TheText = QStringLiteral("What city is the capital of Ohio?");
+  Module1::w->drawwindow();
+  Module1::w->Show();
+  Module1::w->Hide();
+  EXPECT_TRUE(Module1::w->Picture().isNull());
+}
+
+}  // namespace

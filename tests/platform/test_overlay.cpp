@@ -1,0 +1,367 @@
+// The overlay window, its drawing context and the text layout, on offscreen pictures.
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTextLayout>
+#include <QWidget>
+
+#include "platform/drawing_context.h"
+#include "platform/overlay_window.h"
+#include "platform/text_layout.h"
+
+namespace {
+
+// Lays fonts out as the text layout promises to: one point per unit.
+QFontMetricsF metricsAt(double points, bool bold) {
+  static QImage device = [] {
+    QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(2835);
+    image.setDotsPerMeterY(2835);
+    return image;
+  }();
+  QFont font = QGuiApplication::font();
+  font.setBold(bold);
+  font.setPointSizeF(points);
+  return QFontMetricsF(font, &device);
+}
+
+QImage blankImage(int width, int height) {
+  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  return image;
+}
+
+// The rows and columns that hold any ink; an empty rectangle when there is none.
+QRect inkBounds(const QImage& image) {
+  QRect bounds;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) > 0) bounds |= QRect(x, y, 1, 1);
+  return bounds;
+}
+
+class FixedFont : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = QGuiApplication::font();
+    QGuiApplication::setFont(QFont(QStringLiteral("DejaVu Sans")));
+    ASSERT_EQ(QFontInfo(QGuiApplication::font()).family(), QStringLiteral("DejaVu Sans"));
+  }
+  void TearDown() override { QGuiApplication::setFont(saved_); }
+
+ private:
+  QFont saved_;
+};
+
+TEST(DrawingContext, CountsYUpwardFromTheBottomClearsAndBlends) {
+  QImage picture = blankImage(40, 30);
+  platform::DrawingContext context(&picture);
+  context.SetRGBFillColor(1, 0, 0, 1);
+  context.FillRect(platform::MakeRect(0, 0, 40, 10));  // the bottom ten rows
+  context.Flush();
+  EXPECT_EQ(picture.pixel(5, 29), qRgba(255, 0, 0, 255));
+  EXPECT_EQ(picture.pixel(5, 20), qRgba(255, 0, 0, 255));
+  EXPECT_EQ(qAlpha(picture.pixel(5, 19)), 0);
+
+  context.ClearRect(platform::MakeRect(0, 0, 20, 30));  // the left half, top to bottom
+  context.SetRGBFillColor(0, 0, 1, 0.4);
+  context.FillRect(platform::MakeRect(0, 0, 40, 30));
+  context.FillRect(platform::MakeRect(0, 0, 40, 30));
+  context.Flush();
+  // Two washes of 0.4 over nothing leave 1 - 0.6 x 0.6 of cover.
+  EXPECT_NEAR(qAlpha(picture.pixel(5, 29)), 163, 1);
+  EXPECT_NEAR(qBlue(picture.pixel(5, 29)), 163, 1);
+  EXPECT_EQ(qRed(picture.pixel(5, 29)), 0);
+  // Where red was, it shows through.
+  EXPECT_EQ(qAlpha(picture.pixel(30, 29)), 255);
+  EXPECT_NEAR(qRed(picture.pixel(30, 29)), 92, 1);
+  EXPECT_NEAR(qBlue(picture.pixel(30, 29)), 163, 1);
+}
+
+TEST_F(FixedFont, TextLayoutBreaksTheTextIntoLinesNoWiderThanAsked) {
+  const QString text = QStringLiteral("The quick brown fox jumps over the lazy dog and keeps running far away. "
+                                      "Pneumonoultramicroscopicsilicovolcanoconiosis");
+  platform::TextStyle style;
+  style.SetBold(true);
+  platform::TextLayout layout;
+  layout.SetText(text);
+  layout.SetRunStyle(style);
+  style.SetSize(30);  // set after the style was given: the layout follows it
+  const double width = 400;
+  const QFontMetricsF metrics = metricsAt(30, true);
+
+  int start = 0;
+  int lines = 0;
+  while (start < text.size()) {
+    const int end = layout.BreakLine(start, width);
+    ASSERT_GT(end, start);
+    double before = -1, after = 0, ascent = 0, descent = 0;
+    layout.MeasureText(start, end - start, before, after, ascent, descent);
+    EXPECT_EQ(before, 0.0);
+    EXPECT_LE(after, width) << text.mid(start, end - start).toStdString();
+    if (end < text.size()) {
+      // As full as it could be: with the next word the line would be too wide.
+      qsizetype nextWordEnd = text.indexOf(u' ', end);
+      if (nextWordEnd < 0) nextWordEnd = text.size();
+      double longer = 0, a = 0, d = 0;
+      layout.MeasureText(start, static_cast<int>(nextWordEnd) - start, before, longer, a, d);
+      EXPECT_GT(longer, width) << text.mid(start, end - start).toStdString();
+    }
+    EXPECT_DOUBLE_EQ(ascent, metrics.ascent());
+    EXPECT_DOUBLE_EQ(descent, metrics.descent());
+    EXPECT_GT(descent, 0.0);
+    start = end;
+    ++lines;
+  }
+  EXPECT_EQ(start, text.size());
+  EXPECT_GE(lines, 4);  // the long word alone is wider than the line and is broken too
+  EXPECT_EQ(layout.BreakLine(text.size(), width), text.size());
+}
+
+TEST_F(FixedFont, TextLayoutCountsUtf16AndMeasuresAnyStretch) {
+  platform::TextStyle style;
+  style.SetSize(20);
+  platform::TextLayout layout;
+  const QString text = QString::fromUtf8("a\xF0\x9F\x98\x80" "bc");  // a, one emoji of two code units, b, c
+  ASSERT_EQ(text.size(), 5);
+  layout.SetText(text);
+  layout.SetRunStyle(style);
+  // At no width every line holds one character; the emoji is never cut in half.
+  std::vector<int> ends;
+  for (int start = 0; start < text.size();) ends.push_back(start = layout.BreakLine(start, 0));
+  EXPECT_EQ(ends, (std::vector<int>{1, 3, 4, 5}));
+
+  // A stretch that is no recorded line is measured as one line of its own.
+  double before = 0, after = 0, ascent = 0, descent = 0;
+  layout.SetText(QStringLiteral("Hello world"));
+  layout.MeasureText(6, 5, before, after, ascent, descent);
+  EXPECT_NEAR(after, metricsAt(20, false).horizontalAdvance(QStringLiteral("world")), 0.5);
+
+  // Breaking may begin anywhere.
+  EXPECT_EQ(layout.BreakLine(6, 1000), 11);
+  EXPECT_EQ(layout.BreakLine(-1, 1000), -1);
+}
+
+TEST_F(FixedFont, TextLayoutDrawsALineAtItsBaselineCountingYUpward) {
+  QImage picture = blankImage(300, 200);
+  platform::DrawingContext context(&picture);
+  platform::TextStyle style;
+  style.SetSize(40);
+  style.SetTextColor(Qt::black);
+  platform::TextLayout layout;
+  layout.SetText(QStringLiteral("Hg Hg"));
+  layout.SetRunStyle(style);
+  layout.DrawText(0, 5, 10, 50);  // no context yet: nothing
+  context.Flush();
+  EXPECT_TRUE(inkBounds(picture).isEmpty());
+
+  const int end = layout.BreakLine(0, 1000);
+  ASSERT_EQ(end, 5);
+  layout.SetContext(context);
+  layout.DrawText(0, end, 10, 50);
+  context.Flush();
+  const QFontMetricsF metrics = metricsAt(40, false);
+  const QRect ink = inkBounds(picture);
+  ASSERT_FALSE(ink.isEmpty());
+  // The baseline is 50 above the bottom edge: row 150 counted from the top.
+  EXPECT_GE(ink.top(), 150 - metrics.ascent() - 1);
+  EXPECT_LT(ink.top(), 150 - metrics.capHeight() + 2);  // the H reaches up to its cap height
+  EXPECT_GT(ink.bottom(), 150 + 2);                     // the g hangs below the baseline
+  EXPECT_LE(ink.bottom(), 150 + metrics.descent() + 1);
+  EXPECT_GE(ink.left(), 10);
+  EXPECT_LE(ink.left(), 15);
+}
+
+// A wash over the whole picture and a line of text on it, as the overlay is drawn.
+void washAndWrite(platform::DrawingContext& context, const QImage& picture, const QString& text, QRgb wash) {
+  const platform::Rect whole = platform::MakeRect(0, 0, picture.width(), picture.height());
+  context.ClearRect(whole);
+  context.SetRGBFillColor(qRed(wash) / 255.0, qGreen(wash) / 255.0, qBlue(wash) / 255.0, qAlpha(wash) / 255.0);
+  context.FillRect(whole);
+  context.Flush();
+  platform::TextStyle style;
+  style.SetSize(90);
+  platform::TextLayout layout;
+  layout.SetText(text);
+  layout.SetRunStyle(style);
+  layout.SetContext(context);
+  for (int start = 0, line = 0; start < text.size(); ++line) {
+    const int end = layout.BreakLine(start, 560);
+    layout.DrawText(start, end - start, 20, picture.height() - 100 - 110 * line);
+    start = end;
+  }
+  context.Flush();
+}
+
+TEST_F(FixedFont, AWashRepaintsOnlyWhatChangedAndLeavesWhatAFreshDrawingLeaves) {
+  const QRgb yellow = qRgba(247, 230, 84, 102);
+  const QRgb blue = qRgba(20, 40, 200, 200);
+  QImage picture = blankImage(600, 400);
+  platform::DrawingContext context(&picture);
+  const QRegion whole(picture.rect());
+
+  washAndWrite(context, picture, QStringLiteral("Montgomery"), yellow);
+  EXPECT_EQ(context.takeChanged(), whole);  // the first wash paints everything
+  struct Scene {
+    QString text;
+    QRgb wash;
+    bool onlyWhatChanged;
+  };
+  const Scene scenes[] = {{QStringLiteral("Juneau and Phoenix"), yellow, true},
+                          {QStringLiteral("Little Rock"), blue, false},
+                          {QStringLiteral("Sacramento"), blue, true},
+                          {QString(), blue, true}};
+  for (const Scene& scene : scenes) {
+    SCOPED_TRACE(scene.text.toStdString());
+    const QImage before = picture.copy();
+    washAndWrite(context, picture, scene.text, scene.wash);
+    const QRegion changed = context.takeChanged();
+    EXPECT_EQ(whole.subtracted(changed).isEmpty(), !scene.onlyWhatChanged);
+    QImage fresh = blankImage(600, 400);
+    platform::DrawingContext freshContext(&fresh);
+    washAndWrite(freshContext, fresh, scene.text, scene.wash);
+    ASSERT_EQ(picture, fresh);
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x)
+        if (picture.pixel(x, y) != before.pixel(x, y)) {
+          ASSERT_TRUE(changed.contains(QPoint(x, y))) << x << "," << y;
+        }
+  }
+
+  // A fill of part of the picture is remembered like text.
+  context.SetRGBFillColor(1, 0, 0, 1);
+  context.FillRect(platform::MakeRect(500, 0, 100, 100));
+  context.Flush();
+  washAndWrite(context, picture, QStringLiteral("Denver"), blue);
+  QImage fresh = blankImage(600, 400);
+  platform::DrawingContext freshContext(&fresh);
+  washAndWrite(freshContext, fresh, QStringLiteral("Denver"), blue);
+  EXPECT_EQ(picture, fresh);
+}
+
+TEST_F(FixedFont, LargeGlyphsLandWhereQtWouldDrawThem) {
+  platform::TextStyle style;
+  style.SetSize(150);
+  platform::TextLayout layout;
+  layout.SetText(QStringLiteral("Hamburg"));
+  layout.SetRunStyle(style);
+  ASSERT_EQ(layout.BreakLine(0, 2000), 7);
+  QImage ours = blankImage(800, 300);
+  platform::DrawingContext context(&ours);
+  layout.SetContext(context);
+  layout.DrawText(0, 7, 30.4, 80.3);
+  context.Flush();
+
+  // Qt itself, drawing the same glyphs at the same baseline.
+  QTextLayout qt(QStringLiteral("Hamburg"), QFont(QGuiApplication::font()));
+  QFont font = QGuiApplication::font();
+  QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+  device.setDotsPerMeterX(2835);
+  device.setDotsPerMeterY(2835);
+  font.setPointSizeF(150);
+  QTextLayout reference(QStringLiteral("Hamburg"), font, &device);
+  reference.beginLayout();
+  QTextLine line = reference.createLine();
+  line.setLineWidth(2000);
+  reference.endLayout();
+  QImage theirs = blankImage(800, 300);
+  {
+    QPainter painter(&theirs);
+    painter.setPen(Qt::black);
+    line.draw(&painter, QPointF(30.4, 300 - 80.3 - line.ascent()));
+  }
+  const QRect a = inkBounds(ours);
+  const QRect b = inkBounds(theirs);
+  ASSERT_FALSE(b.isEmpty());
+  EXPECT_LE(std::abs(a.left() - b.left()), 1);
+  EXPECT_LE(std::abs(a.right() - b.right()), 1);
+  EXPECT_LE(std::abs(a.top() - b.top()), 1);
+  EXPECT_LE(std::abs(a.bottom() - b.bottom()), 1);
+  double inkOurs = 0, inkTheirs = 0, apart = 0;
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 800; ++x) {
+      inkOurs += qAlpha(ours.pixel(x, y));
+      inkTheirs += qAlpha(theirs.pixel(x, y));
+      apart += std::abs(qAlpha(ours.pixel(x, y)) - qAlpha(theirs.pixel(x, y)));
+    }
+  EXPECT_NEAR(inkOurs, inkTheirs, inkTheirs * 0.02);
+  EXPECT_LT(apart, inkTheirs * 0.15);  // edges a fraction of a pixel apart, no more
+}
+
+class Probe final : public platform::OverlayWindow {
+ public:
+  int boundsChanges = 0;
+
+ protected:
+  void Event_WindowBoundsChanged() override { ++boundsChanges; }
+};
+
+TEST(OverlayWindow, IsAFramelessTopWindowThatTakesNeitherFocusNorClicks) {
+  Probe overlay;
+  ASSERT_EQ(overlay.Create(0, 20, 320, 240), 0);
+  QWidget* widget = overlay.widget();
+  ASSERT_NE(widget, nullptr);
+  const Qt::WindowFlags flags = widget->windowFlags();
+  for (Qt::WindowType flag : {Qt::FramelessWindowHint, Qt::WindowStaysOnTopHint, Qt::WindowTransparentForInput,
+                              Qt::WindowDoesNotAcceptFocus})
+    EXPECT_TRUE(flags.testFlag(flag)) << flag;
+  EXPECT_TRUE(widget->testAttribute(Qt::WA_TranslucentBackground));
+  EXPECT_TRUE(widget->testAttribute(Qt::WA_ShowWithoutActivating));
+  EXPECT_EQ(widget->geometry(), QRect(0, 20, 320, 240));
+  EXPECT_EQ(overlay.Width(), 320);
+  EXPECT_EQ(overlay.Height(), 240);
+  EXPECT_FALSE(overlay.IsShown());
+
+  // Right after Create it is transparent, and it shows what the context draws.
+  const QImage first = overlay.Picture();
+  ASSERT_EQ(first.size(), QSize(320, 240));
+  EXPECT_EQ(first.format(), QImage::Format_ARGB32_Premultiplied);
+  EXPECT_TRUE(inkBounds(first).isEmpty());
+  overlay.Context().SetRGBFillColor(0, 1, 0, 1);
+  overlay.Context().FillRect(platform::MakeRect(0, 0, 320, 1));
+  overlay.Context().Flush();
+  overlay.Flush();
+  EXPECT_EQ(overlay.Picture().pixel(0, 239), qRgba(0, 255, 0, 255));
+
+  overlay.Show();
+  EXPECT_TRUE(overlay.IsShown());
+  EXPECT_FALSE(QGuiApplication::focusWindow() == widget->windowHandle());
+  EXPECT_EQ(overlay.boundsChanges, 0);  // showing it at the size it was made is no change
+
+  // A new size is a bounds change, with a fresh picture of that size; the same size is none.
+  widget->resize(200, 100);
+  EXPECT_EQ(overlay.boundsChanges, 1);
+  EXPECT_EQ(overlay.Width(), 200);
+  EXPECT_EQ(overlay.Picture().size(), QSize(200, 100));
+  EXPECT_TRUE(inkBounds(overlay.Picture()).isEmpty());
+  widget->resize(200, 100);
+  EXPECT_EQ(overlay.boundsChanges, 1);
+  overlay.Hide();
+  EXPECT_FALSE(overlay.IsShown());
+}
+
+TEST(OverlayWindow, AWindowThatCouldNotBeMadeDoesNothingHarmful) {
+  for (const QSize size : {QSize(0, 100), QSize(100, 0), QSize(-5, 10)}) {
+    Probe overlay;
+    EXPECT_NE(overlay.Create(0, 20, size.width(), size.height()), 0) << size.width() << "x" << size.height();
+    EXPECT_EQ(overlay.widget(), nullptr);
+    overlay.Show();
+    EXPECT_FALSE(overlay.IsShown());
+    overlay.Hide();
+    platform::DrawingContext& context = overlay.Context();
+    context.ClearRect(platform::MakeRect(0, 0, 10, 10));
+    context.SetRGBFillColor(1, 1, 1, 1);
+    context.FillRect(platform::MakeRect(0, 0, 10, 10));
+    context.Flush();
+    overlay.Flush();
+    EXPECT_EQ(overlay.Width(), 0);
+    EXPECT_EQ(overlay.Height(), 0);
+    EXPECT_TRUE(overlay.Picture().isNull());
+  }
+}
+
+}  // namespace
