@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "core/app.h"
+#include "core/module1.h"
 #include "platform/qt_services.h"
 
 int main(int argc, char* argv[]) {
@@ -14,5 +15,9 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("Quizmere"));
   platform::QtServices services;
   App app(services.services(), App::builtVersion());
-  return app.run();
+  const int exitCode = app.run();
+  // The module state lives until the program quits: let its overlay window and speech channel go
+  // while Qt and the speech engine are still there.
+  Module1::reset();
+  return exitCode;
 }
