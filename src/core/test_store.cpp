@@ -24,10 +24,14 @@ bool isPlainFileName(const QString& name) {
 std::optional<QStringList> readLinesUntilEmpty(const QString& path) {
   auto stream = platform::TextInputStream::Open(path);
   if (!stream) return std::nullopt;
+  return readLinesUntilEmpty(*stream);
+}
+
+QStringList readLinesUntilEmpty(platform::TextInputStream& stream) {
   QStringList lines;
   for (;;) {
     // The end of the file reads as an empty line, and an empty line ends the reading.
-    QString line = stream->ReadLine();
+    QString line = stream.ReadLine();
     if (line.isEmpty()) break;
     lines.push_back(std::move(line));
   }

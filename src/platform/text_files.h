@@ -14,6 +14,8 @@ class TextInputStream final {
  public:
   /// Opens the file; nothing when it is missing, a folder, or cannot be read.
   static std::optional<TextInputStream> Open(const QString& path);
+  /// Reads the bytes as a file's content would be read.
+  static TextInputStream FromBytes(QByteArray data) { return TextInputStream(std::move(data)); }
 
   /// True when every line has been read.
   bool EOF_() const { return pos_ >= data_.size(); }

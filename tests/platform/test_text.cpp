@@ -20,9 +20,15 @@ TEST(Val, ReadsTheNumberAtTheStartOfTheText) {
       {"150", 150},  {"-20", -20},   {"  42", 42},  {"+7", 7},         {"01", 1},     {"3.75", 3.75},
       {"12abc", 12}, {"abc", 0},     {"", 0},       {"-", 0},          {".", 0},      {".5", 0.5},
       {"1e3", 1000}, {"1e", 1},      {"2.5e-1", 0.25}, {" 9 10", 9},  {"\xd9\xa3", 0},  // Arabic-Indic 3 is no digit here
+      {"5.", 5},     {"1e-400", 0},  {"-1e-400", 0},  {"7,5", 7},
   };
   for (const Row& row : rows) EXPECT_DOUBLE_EQ(platform::Val(QString::fromUtf8(row.text)), row.value) << row.text;
   EXPECT_TRUE(std::isinf(platform::Val(QStringLiteral("1e999"))));
+  EXPECT_LT(platform::Val(QStringLiteral("-1e999")), 0);
+  EXPECT_EQ(platform::toWhole(platform::Val(QStringLiteral("1e-400"))), 0);
+  // Too small for a double however it is written: 0, not an overflow.
+  EXPECT_EQ(platform::Val(QStringLiteral("0.") + QString(400, u'0') + QStringLiteral("1e5")), 0);
+  EXPECT_EQ(platform::Val(QStringLiteral("1") + QString(400, u'0') + QStringLiteral("e-800")), 0);
 }
 
 TEST(ToWhole, TruncatesTowardZeroAndClamps) {
