@@ -12,7 +12,8 @@ QString dataFolder() { return QDir(platform::preferencesFolder()).filePath(QStri
 
 QString indexPath() { return QDir(dataFolder()).filePath(QStringLiteral("testindex.txt")); }
 
-QString testFilePath(const QString& name) { return QDir(dataFolder()).filePath(name + QStringLiteral(".txt")); }
+// Joined by hand: QDir::filePath would take a name that starts with ":" for a resource path.
+QString testFilePath(const QString& name) { return dataFolder() + u'/' + name + QStringLiteral(".txt"); }
 
 bool isDefaultTestName(const QString& name) { return platform::sameText(name, QLatin1String(kDefaultTestName)); }
 

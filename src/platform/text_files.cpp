@@ -23,7 +23,8 @@ QString TextInputStream::ReadLine() {
   const qsizetype n = data_.size();
   qsizetype end = pos_;
   while (end < n && data_[end] != '\n' && data_[end] != '\r') ++end;
-  QStringDecoder decode(QStringDecoder::Utf8);
+  // Stateless: a sequence cut off by the line's end is marked, not held back for a next call.
+  QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString line = decode(QByteArrayView(data_).sliced(pos_, end - pos_));
   if (end < n && data_[end] == '\r' && end + 1 < n && data_[end + 1] == '\n')
     pos_ = end + 2;

@@ -90,6 +90,13 @@ TEST(TextInputStream, DecodesBadUtf8WithReplacementCharacters) {
   EXPECT_EQ(lines[0], QString::fromUtf8("caf\xc3\xa9"));
   EXPECT_TRUE(lines[1].contains(QChar::ReplacementCharacter));
   EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" ok")));
+
+  // A sequence cut off by the end of its line or of the file is marked too, not dropped.
+  EXPECT_EQ(readAll(QByteArray("A\xc4\nB\xe2\x82")),
+            (QStringList{QStringLiteral("A") + QChar::ReplacementCharacter,
+                         QStringLiteral("B") + QChar::ReplacementCharacter + QChar::ReplacementCharacter}));
+  // A byte order mark that an editor put first is no part of the first line.
+  EXPECT_EQ(readAll(QByteArray("\xEF\xBB\xBFQ\tA\n")), QStringList{QStringLiteral("Q\tA")});
 }
 
 TEST(TextInputStream, MissingFileOrFolderGivesNothing) {
