@@ -6,6 +6,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QTemporaryDir>
+#include <cstdio>
 
 namespace platform {
 
@@ -66,6 +68,19 @@ bool fileExists(const QString& path) {
 }
 
 bool createFolder(const QString& path) { return QDir().mkpath(path); }
+
+bool createFolderWithFile(const QString& path, const QString& fileName, const QString& content) {
+  const QFileInfo target(path);
+  if (!QDir().mkpath(target.absolutePath())) return false;
+  // Made complete under a name of its own beside the folder, then renamed into place in one step.
+  QTemporaryDir building(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
+  if (!building.isValid()) return false;
+  if (!writeTextFile(building.path() + u'/' + fileName, content).isEmpty()) return false;
+  if (std::rename(QFile::encodeName(building.path()).constData(), QFile::encodeName(path).constData()) != 0)
+    return folderExists(path);
+  building.setAutoRemove(false);
+  return true;
+}
 
 bool deleteFile(const QString& path) {
   if (!QFileInfo::exists(path)) return true;

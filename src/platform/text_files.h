@@ -41,6 +41,9 @@ bool folderExists(const QString& path);
 bool fileExists(const QString& path);
 /// Creates the folder and any missing parents; true when it is there afterwards.
 bool createFolder(const QString& path);
+/// Creates the folder (and any missing parents) with one file in it: the folder appears with the
+/// whole file or not at all. True when the folder is there afterwards.
+bool createFolderWithFile(const QString& path, const QString& fileName, const QString& content);
 /// Deletes the file; true when it is gone afterwards.
 bool deleteFile(const QString& path);
 

@@ -12,6 +12,8 @@
 #   NAME_settle    optional: waits until the write is done, in the reference run; without it
 #                  that run waits for the program to end
 #   NAME_watched   (array) the names of the files in $DATA that must be old or new after a kill
+#   NAME_invariant optional: fails (returns non-zero) when what a kill left breaks a rule beyond
+#                  old-or-new, such as "a data folder always holds its index"
 #
 # run_kill_points NAME [POINTS] first runs the scenario to its end to learn the new content and
 # how long the write takes, then kills the program at POINTS moments from the act's start to one
@@ -116,6 +118,10 @@ run_kill_points() {
       case "$state" in "") state=$file_state ;; "$file_state") ;; *) state=mixed ;; esac
     done
     case "$state" in old) all_old=$((all_old + 1)) ;; new) all_new=$((all_new + 1)) ;; *) mixed=$((mixed + 1)) ;; esac
+    if declare -F "${scenario}_invariant" >/dev/null && ! "${scenario}_invariant"; then
+      torn=$((torn + 1))
+      echo "kill point $i (${delay} us): the data folder breaks its rule: $(ls -A "$DATA" 2>&1)" >&2
+    fi
     # What a kill leaves besides the watched files: the temporary file of a write cut short.
     if [ -d "$DATA" ]; then
       leftovers=$((leftovers + $(find "$DATA" -maxdepth 1 -type f -name '*.??????' | wc -l)))

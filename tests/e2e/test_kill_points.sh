@@ -9,6 +9,7 @@ source "$(dirname "$0")/kill_points.sh"
 first_start_prepare() { :; }
 first_start_settle() { wait_window "Quizmere Control Panel" >/dev/null; }
 first_start_watched=(testindex.txt)
+first_start_invariant() { [ ! -e "$DATA" ] || [ -f "$DATA/testindex.txt" ]; }
 run_kill_points first_start
 [ "$(cat "$KP_NEW/testindex.txt")" = "U.S. Capitals" ] || fail "first start wrote: $(cat "$KP_NEW/testindex.txt")"
 

@@ -119,4 +119,31 @@ TEST(WriteTextFile, ReplacesWholeFileAndReportsFailure) {
   EXPECT_FALSE(QFile::exists(inMissingFolder));
 }
 
+TEST(CreateFolderWithFile, FolderAppearsWithItsWholeFileOrNotAtAll) {
+  QTemporaryDir dir;
+  const QString folder = QDir(dir.path()).filePath(QStringLiteral("config/Quizmere"));
+  EXPECT_TRUE(platform::createFolderWithFile(folder, QStringLiteral("testindex.txt"), QStringLiteral("U.S. Capitals")));
+  QFile index(folder + QStringLiteral("/testindex.txt"));
+  ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+  EXPECT_EQ(index.readAll(), QByteArray("U.S. Capitals"));
+  // Nothing is left beside it.
+  EXPECT_EQ(QDir(dir.path() + QStringLiteral("/config")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{QStringLiteral("Quizmere")});
+
+  // A folder that is there already, with other content, is left as it is.
+  platform::writeTextFile(folder + QStringLiteral("/testindex.txt"), QStringLiteral("Mine\n"));
+  EXPECT_TRUE(platform::createFolderWithFile(folder, QStringLiteral("testindex.txt"), QStringLiteral("U.S. Capitals")));
+  index.close();
+  ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+  EXPECT_EQ(index.readAll(), QByteArray("Mine\n"));
+  EXPECT_EQ(QDir(dir.path() + QStringLiteral("/config")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 1);
+
+  // Where no folder can be made, none is, and nothing is left over.
+  platform::writeTextFile(QDir(dir.path()).filePath(QStringLiteral("plain")), QStringLiteral("a file\n"));
+  EXPECT_FALSE(platform::createFolderWithFile(QDir(dir.path()).filePath(QStringLiteral("plain/Quizmere")),
+                                              QStringLiteral("testindex.txt"), QStringLiteral("x")));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            (QStringList{QStringLiteral("config"), QStringLiteral("plain")}));
+}
+
 }  // namespace
