@@ -1,6 +1,7 @@
 // What the fuzz targets share: a check that ends the run as a crash, and a data folder of their own.
 #pragma once
 
+#include <QApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,13 @@
 #include <cstdlib>
 
 namespace fuzz {
+
+/// For targets that lay out or draw text: a QApplication on the offscreen platform, made once.
+/// Call it from LLVMFuzzerInitialize(int* argc, char*** argv).
+inline void startApplication(int* argc, char*** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication app(*argc, *argv);
+}
 
 /// A broken promise of the code under test: libFuzzer keeps the input that led here.
 inline void check(bool ok, const char* what) {

@@ -17,7 +17,9 @@ if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then base=/dev/sh
 work=$(mktemp -d "$base/quizmere-fuzz.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1"
+# libFuzzer looks for leaks after each input. The check at exit is off: it would only see the
+# caches that Qt's fonts keep for the life of the process, once the application object is gone.
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:leak_check_at_exit=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$source/tests/sanitizers/lsan.supp:print_suppressions=0"
 
