@@ -1,6 +1,6 @@
 # Kill points: the real program is killed with SIGKILL at many moments while it writes its data
-# files; after each kill every watched file must hold its old or its new content, never a cut,
-# empty or mixed one. Sourced after lib.sh.
+# files; after each kill every watched file must hold its old or its new content, never a cut or
+# an empty one (files of one save may differ in which of the two they hold). Sourced after lib.sh.
 #
 # A scenario NAME is a few shell functions and one array:
 #   NAME_prepare   puts the old files into $DATA, the data folder (it starts out missing)
@@ -16,10 +16,10 @@
 #                  old-or-new, such as "a data folder always holds its index"
 #
 # run_kill_points NAME [POINTS] first runs the scenario to its end to learn the new content and
-# how long the write takes, then kills the program at POINTS moments from the act's start to one
-# and a half times that long, closer together at the start (default $KILL_POINTS, else 16). It fails on any cut
-# file, and when the moments did not span the write (no kill left everything old, or none left
-# everything new). The new content of the reference run stays in $KP_NEW for further checks.
+# how long the write takes, then kills the program at POINTS moments (default $KILL_POINTS, else
+# 16) from the act's start to one and a half times that long, closer together at the start. It
+# fails on any cut file, and when the moments did not span the write (no kill left everything
+# old, or none left everything new). The reference run's new files stay in $KP_NEW for checks.
 
 DATA=$CONFIG/Quizmere
 KP_ROOT=$CONFIG/kill-points
