@@ -36,6 +36,10 @@ void loadPrefs() {
     MyMode = QStringLiteral("See");
     return;
   }
+  applyDirectives();
+}
+
+void applyDirectives() {
   for (size_t i = 1; i < gDirectives.size(); ++i) {
     const directiveClass& d = gDirectives[i];
     if (platform::sameText(d.name, QLatin1String("Window1Position"))) {

@@ -34,6 +34,8 @@ void appendDirectives(platform::TextInputStream& stream);
 
 /// Reads the preferences file once, at start-up.
 void loadPrefs();
+/// Sets the properties from the directives read, a later one of a name overriding an earlier one.
+void applyDirectives();
 /// Writes the preferences file whole, when the Control Panel closes.
 void savePrefs();
 

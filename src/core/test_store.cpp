@@ -12,7 +12,8 @@ QString dataFolder() { return QDir(platform::preferencesFolder()).filePath(QStri
 
 QString indexPath() { return QDir(dataFolder()).filePath(QStringLiteral("testindex.txt")); }
 
-QString testFilePath(const QString& name) { return QDir(dataFolder()).filePath(name + QStringLiteral(".txt")); }
+// Joined by hand: QDir::filePath would take a name that starts with ":" for a resource path.
+QString testFilePath(const QString& name) { return dataFolder() + u'/' + name + QStringLiteral(".txt"); }
 
 bool isDefaultTestName(const QString& name) { return platform::sameText(name, QLatin1String(kDefaultTestName)); }
 
@@ -24,10 +25,14 @@ bool isPlainFileName(const QString& name) {
 std::optional<QStringList> readLinesUntilEmpty(const QString& path) {
   auto stream = platform::TextInputStream::Open(path);
   if (!stream) return std::nullopt;
+  return readLinesUntilEmpty(*stream);
+}
+
+QStringList readLinesUntilEmpty(platform::TextInputStream& stream) {
   QStringList lines;
   for (;;) {
     // The end of the file reads as an empty line, and an empty line ends the reading.
-    QString line = stream->ReadLine();
+    QString line = stream.ReadLine();
     if (line.isEmpty()) break;
     lines.push_back(std::move(line));
   }

@@ -8,6 +8,7 @@
 
 #include "platform/controls.h"
 #include "platform/services.h"
+#include "platform/text_files.h"
 
 namespace test_store {
 
@@ -27,6 +28,8 @@ bool isPlainFileName(const QString& name);
 
 /// The lines of a file from its start up to its first empty line; nothing when it cannot be read.
 std::optional<QStringList> readLinesUntilEmpty(const QString& path);
+/// The stream's lines up to its first empty line, the end reading as one.
+QStringList readLinesUntilEmpty(platform::TextInputStream& stream);
 /// A stored line's question (before the first TAB) and answer (up to the second TAB).
 std::pair<QString, QString> splitQA(const QString& line);
 

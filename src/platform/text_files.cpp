@@ -6,6 +6,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QTemporaryDir>
+#include <cstdio>
 
 namespace platform {
 
@@ -23,7 +25,8 @@ QString TextInputStream::ReadLine() {
   const qsizetype n = data_.size();
   qsizetype end = pos_;
   while (end < n && data_[end] != '\n' && data_[end] != '\r') ++end;
-  QStringDecoder decode(QStringDecoder::Utf8);
+  // Stateless: a sequence cut off by the line's end is marked, not held back for a next call.
+  QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString line = decode(QByteArrayView(data_).sliced(pos_, end - pos_));
   if (end < n && data_[end] == '\r' && end + 1 < n && data_[end + 1] == '\n')
     pos_ = end + 2;
@@ -65,6 +68,19 @@ bool fileExists(const QString& path) {
 }
 
 bool createFolder(const QString& path) { return QDir().mkpath(path); }
+
+bool createFolderWithFile(const QString& path, const QString& fileName, const QString& content) {
+  const QFileInfo target(path);
+  if (!QDir().mkpath(target.absolutePath())) return false;
+  // Made complete under a name of its own beside the folder, then renamed into place in one step.
+  QTemporaryDir building(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
+  if (!building.isValid()) return false;
+  if (!writeTextFile(building.path() + u'/' + fileName, content).isEmpty()) return false;
+  if (std::rename(QFile::encodeName(building.path()).constData(), QFile::encodeName(path).constData()) != 0)
+    return folderExists(path);
+  building.setAutoRemove(false);
+  return true;
+}
 
 bool deleteFile(const QString& path) {
   if (!QFileInfo::exists(path)) return true;

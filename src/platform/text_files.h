@@ -14,6 +14,8 @@ class TextInputStream final {
  public:
   /// Opens the file; nothing when it is missing, a folder, or cannot be read.
   static std::optional<TextInputStream> Open(const QString& path);
+  /// Reads the bytes as a file's content would be read.
+  static TextInputStream FromBytes(QByteArray data) { return TextInputStream(std::move(data)); }
 
   /// True when every line has been read.
   bool EOF_() const { return pos_ >= data_.size(); }
@@ -39,6 +41,9 @@ bool folderExists(const QString& path);
 bool fileExists(const QString& path);
 /// Creates the folder and any missing parents; true when it is there afterwards.
 bool createFolder(const QString& path);
+/// Creates the folder (and any missing parents) with one file in it: the folder appears with the
+/// whole file or not at all. True when the folder is there afterwards.
+bool createFolderWithFile(const QString& path, const QString& fileName, const QString& content);
 /// Deletes the file; true when it is gone afterwards.
 bool deleteFile(const QString& path);
 

@@ -1,6 +1,9 @@
 #include "platform/text_functions.h"
 
+#include <QByteArray>
+#include <locale.h>
 #include <cmath>
+#include <stdlib.h>
 #include <limits>
 
 namespace platform {
@@ -35,14 +38,11 @@ double Val(const QString& text) {
     while (j < n && text[j].isDigit() && text[j].unicode() < 128) ++j, ++expDigits;
     if (expDigits > 0) end = j;
   }
-  bool ok = false;
-  const double value = text.mid(start, end - start).toDouble(&ok);
-  if (!ok) {
-    // Only an overflowing exponent gets here; keep its sign.
-    return text[start] == u'-' ? -std::numeric_limits<double>::infinity()
-                               : std::numeric_limits<double>::infinity();
-  }
-  return value;
+  // The number is plain ASCII by now. Read in the C locale, whatever the user's locale says, a value
+  // too small for a double gives 0 and one too large an infinity of its sign.
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+  const QByteArray number = text.mid(start, end - start).toLatin1();
+  return strtod_l(number.constData(), nullptr, cLocale);
 }
 
 QString NthField(const QString& text, const QString& separator, int n) {

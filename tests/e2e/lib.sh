@@ -1,9 +1,10 @@
 # Shared by the end-to-end tests: each runs under its own Xvfb (xvfb-run), with the program
-# at $1 and the close helper at $2, and a temporary configuration folder.
+# at $1, the close helper at $2, the kill helper at $3, and a temporary configuration folder.
 set -euo pipefail
 
 APP=$1
 XCLOSE=$2
+KILL_AFTER=${3:-}
 CONFIG=$(mktemp -d)
 export XDG_CONFIG_HOME=$CONFIG
 export XDG_RUNTIME_DIR=$CONFIG/runtime

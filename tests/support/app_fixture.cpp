@@ -28,20 +28,20 @@ QString ConfigFolder::dataFolder() const { return QDir(dir_.path()).filePath(QSt
 
 void ConfigFolder::write(const QString& name, const QByteArray& bytes) const {
   QDir().mkpath(dataFolder());
-  QFile file(QDir(dataFolder()).filePath(name));
+  QFile file(dataFolder() + u'/' + name);  // QDir::filePath would take ":x" for a resource
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) ADD_FAILURE() << "cannot write " << name.toStdString();
   file.write(bytes);
 }
 
 QByteArray ConfigFolder::read(const QString& name) const {
-  QFile file(QDir(dataFolder()).filePath(name));
+  QFile file(dataFolder() + u'/' + name);  // QDir::filePath would take ":x" for a resource
   if (!file.open(QIODevice::ReadOnly)) return QByteArray();
   QByteArray bytes = file.readAll();
   if (bytes.isNull()) bytes = QByteArray("");
   return bytes;
 }
 
-bool ConfigFolder::exists(const QString& name) const { return QFile::exists(QDir(dataFolder()).filePath(name)); }
+bool ConfigFolder::exists(const QString& name) const { return QFile::exists(dataFolder() + u'/' + name); }
 
 AppTest::AppTest() {
   Module1::reset();

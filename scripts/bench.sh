@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds and runs every benchmark of bench/ (Google Benchmark, bench_*), then times the start-up of
+# the real program to its Control Panel being mapped under Xvfb: the median of five runs.
+# Not part of the test command: figures depend on the machine (README, "Benchmarks").
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/deps.sh
+jobs=${JOBS:-$(nproc)}
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIZMERE_BUILD_TESTS=ON -DQUIZMERE_BUILD_BENCHMARKS=ON >/dev/null
+cmake --build build -j "$jobs"
+
+echo "Machine: $(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n 1)"
+export XDG_RUNTIME_DIR
+XDG_RUNTIME_DIR=$(mktemp -d)
+trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+for benchmark in build/bench/bench_*; do
+  [ -f "$benchmark" ] && [ -x "$benchmark" ] || continue
+  # The offscreen platform says for each window what it cannot do; that is no result.
+  QT_QPA_PLATFORM=offscreen "$benchmark" "$@" 2> >(grep -v "^This plugin does not support" >&2)
+done
+
+./scripts/startup_window.sh build
