@@ -91,3 +91,9 @@ click_in() {  # click_in WINDOW_ID MENU_BAR_HEIGHT X Y
 screen_pixel() {  # screen_pixel X Y
   import -window root -crop "1x1+$1+$2" +repage -depth 8 txt:- | sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p' | head -n 1
 }
+
+# The Control Panel's window id, once start-up's message boxes (a computer without sound says so)
+# have been answered.
+wait_control_panel() {
+  dismiss_message_boxes "Quizmere Control Panel"
+}

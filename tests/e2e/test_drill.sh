@@ -45,8 +45,7 @@ click() {  # click X Y
 }
 
 start_app
-dismiss_message_boxes "Quizmere Control Panel" >/dev/null
-cp=$(wait_window "Quizmere Control Panel")
+cp=$(wait_control_panel)
 overlay=$(xdotool search --name "^Quizmere Overlay\$" | head -n 1)
 [ -n "$overlay" ] || fail "no overlay window"
 [ "$(window_field "$overlay" "Absolute upper-left X")" = 0 ] || fail "the overlay is not at left 0"

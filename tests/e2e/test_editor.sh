@@ -3,7 +3,7 @@
 source "$(dirname "$0")/lib.sh"
 
 start_app
-cp=$(dismiss_message_boxes "Quizmere Control Panel")
+cp=$(wait_control_panel)
 
 # Maintenance > Show Maintenance, through the menu bar's keyboard navigation: the Maintenance menu
 # has no access key, so it is reached from the File menu.

@@ -15,7 +15,7 @@ check_case() {  # check_case NAME FIRST_LINE: with the preferences in place, sta
   before=$(outside)
   start_app
   local cp
-  cp=$(wait_window "Quizmere Control Panel")
+  cp=$(wait_control_panel)
   "$XCLOSE" "$cp"
   wait_exit
   [ "$EXIT_CODE" = 0 ] || fail "$name: exit code $EXIT_CODE: $(cat "$CONFIG/app.log")"

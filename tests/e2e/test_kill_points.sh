@@ -7,7 +7,7 @@ source "$(dirname "$0")/kill_points.sh"
 
 # First start: the data folder is missing; the first test index is written before the window opens.
 first_start_prepare() { :; }
-first_start_settle() { wait_window "Quizmere Control Panel" >/dev/null; }
+first_start_settle() { wait_control_panel >/dev/null; }
 first_start_watched=(testindex.txt)
 first_start_invariant() { [ ! -e "$DATA" ] || [ -f "$DATA/testindex.txt" ]; }
 run_kill_points first_start
@@ -19,7 +19,7 @@ prefs_at_close_prepare() {
   printf 'U.S. Capitals\nMine\n' >"$DATA/testindex.txt"
   printf "'hand edited\n#Window1Position 60,80\n#Extra gone after the next save\n#MyMode Hear\n" >"$DATA/quizmere.txt"
 }
-prefs_at_close_setup() { CP=$(wait_window "Quizmere Control Panel"); }
+prefs_at_close_setup() { CP=$(wait_control_panel); }
 prefs_at_close_act() { "$XCLOSE" "$CP" 2>/dev/null || true; }
 prefs_at_close_watched=(quizmere.txt testindex.txt)
 run_kill_points prefs_at_close
@@ -31,7 +31,7 @@ prefs_first_close_prepare() {
   mkdir -p "$DATA"
   printf 'U.S. Capitals\n' >"$DATA/testindex.txt"
 }
-prefs_first_close_setup() { CP=$(wait_window "Quizmere Control Panel"); }
+prefs_first_close_setup() { CP=$(wait_control_panel); }
 prefs_first_close_act() { "$XCLOSE" "$CP" 2>/dev/null || true; }
 prefs_first_close_watched=(quizmere.txt)
 run_kill_points prefs_first_close

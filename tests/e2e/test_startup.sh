@@ -3,8 +3,7 @@
 source "$(dirname "$0")/lib.sh"
 
 start_app
-dismiss_message_boxes "Quizmere Control Panel" >/dev/null
-cp=$(wait_window "Quizmere Control Panel")
+cp=$(wait_control_panel)
 
 index=$CONFIG/Quizmere/testindex.txt
 [ -f "$index" ] || fail "no test index was written"
@@ -24,8 +23,7 @@ wait_exit
 # The next start opens where the preferences say, with their mode.
 printf '#Window1Position 60,80\n#MyMode Hear\n' >"$CONFIG/Quizmere/quizmere.txt"
 start_app
-dismiss_message_boxes "Quizmere Control Panel" >/dev/null
-cp=$(wait_window "Quizmere Control Panel")
+cp=$(wait_control_panel)
 [ "$(window_field "$cp" "Absolute upper-left X")" = 80 ] || fail "not at left 80"
 [ "$(window_field "$cp" "Absolute upper-left Y")" = 60 ] || fail "not at top 60"
 "$XCLOSE" "$cp"
