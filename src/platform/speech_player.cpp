@@ -4,6 +4,8 @@
 #include <QAudioSink>
 #include <QCoreApplication>
 #include <QMediaDevices>
+#include <algorithm>
+#include <set>
 
 #include "platform/pcm_source.h"
 #include "platform/speech_engine.h"
@@ -14,9 +16,27 @@ namespace {
 constexpr int kPlayOutPollMs = 50;
 constexpr int kPlayOutMaxChecks = 40;  // two seconds beyond what the output said it had
 
+// Never destroyed: players held by static state are destroyed after every static of ours.
+std::set<SpeechPlayer*>& livePlayers() {
+  static auto* players = new std::set<SpeechPlayer*>();
+  return *players;
+}
+
+// Qt's audio system ends with the application object; an audio output touched after that
+// crashes. Players can outlive it (held by module state), so they let their outputs go first.
+void releaseAllAudio() {
+  for (SpeechPlayer* player : livePlayers()) player->releaseAudio();
+}
+
 }  // namespace
 
 SpeechPlayer::SpeechPlayer(std::shared_ptr<SpeechEngine> engine) : engine_(std::move(engine)) {
+  static bool releaseRegistered = false;
+  if (!releaseRegistered && QCoreApplication::instance() != nullptr) {
+    qAddPostRoutine(releaseAllAudio);
+    releaseRegistered = true;
+  }
+  livePlayers().insert(this);
   connect(engine_.get(), &SpeechEngine::pcmReady, this, &SpeechPlayer::onPcm);
   cutTimer_.setSingleShot(true);
   connect(&cutTimer_, &QTimer::timeout, this, &SpeechPlayer::endText);
@@ -28,8 +48,15 @@ SpeechPlayer::SpeechPlayer(std::shared_ptr<SpeechEngine> engine) : engine_(std::
 }
 
 SpeechPlayer::~SpeechPlayer() {
+  livePlayers().erase(this);
+  releaseAudio();
+}
+
+void SpeechPlayer::releaseAudio() {
   waiting_.clear();
   silence();
+  for (const QPointer<QAudioSink>& sink : retired_) delete sink.data();
+  retired_.clear();
 }
 
 bool SpeechPlayer::speak(const QString& text) {
@@ -169,7 +196,10 @@ void SpeechPlayer::silence() {
     sink_->disconnect(this);
     // Stopping drops whatever the output still holds: the sound ends now.
     sink_->stop();
+    // Not deleted here: this may run inside the sink's own signal.
     sink_->deleteLater();
+    retired_.erase(std::remove(retired_.begin(), retired_.end(), nullptr), retired_.end());
+    retired_.emplace_back(sink_);
     sink_ = nullptr;
   }
   if (source_ != nullptr) {

@@ -5,9 +5,11 @@
 #include <QAudio>
 #include <QAudioDevice>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <memory>
+#include <vector>
 
 class QAudioSink;
 
@@ -34,6 +36,9 @@ class SpeechPlayer final : public QObject {
   void pauseEndOfWord();
   /// Silences this player at once.
   void stopNow();
+  /// Silences this player and lets go of every audio output it used; done for every player
+  /// when the application object ends.
+  void releaseAudio();
 
   /// Whether a text is being synthesized or played.
   bool speaking() const { return source_ != nullptr; }
@@ -66,6 +71,7 @@ class SpeechPlayer final : public QObject {
   std::shared_ptr<SynthesisJob> job_;
   PcmSource* source_ = nullptr;
   QAudioSink* sink_ = nullptr;
+  std::vector<QPointer<QAudioSink>> retired_;  // stopped, waiting to be deleted
   QAudioDevice device_;
   QStringList waiting_;
   bool pausePending_ = false;

@@ -2,7 +2,6 @@
 // audio output. This binary never has an audio server: its process is pointed at none.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -204,9 +203,7 @@ TEST_F(SpeechTest, SynthesisRunsBesideTheEventLoopAndLosesNothing) {
     if (!got.last) ++ticksBeforeLast;
   });
   tick.start(2);
-  QElapsedTimer clock;
-  clock.start();
-  const auto job = engine->synthesize(text);
+  std::shared_ptr<platform::SynthesisJob> job;
   QObject context;
   QObject::connect(engine.get(), &SpeechEngine::pcmReady, &context,
                    [&](quint64 id, const QByteArray& pcm, const QList<qint64>& boundaries, bool last) {
@@ -216,6 +213,7 @@ TEST_F(SpeechTest, SynthesisRunsBesideTheEventLoopAndLosesNothing) {
                      ++got.count;
                      got.last = last;
                    });
+  job = engine->synthesize(text);
   EXPECT_TRUE(QTest::qWaitFor([&] { return got.last; }, 20000));
   EXPECT_GT(got.count, 10) << "the sound came in one lump";
   EXPECT_GE(ticksBeforeLast, 3) << "the event loop stood still while synthesizing";

@@ -112,6 +112,27 @@ TEST_F(SpeechSoundTest, TheFrameworksSpeechCutsOffOnlyItsOwnEarlierSpeech) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return streams() == 0; }, 4000));
 }
 
+TEST_F(SpeechSoundTest, TextsSpokenWithoutInterruptWaitForTheOneBefore) {
+  SpeechPlayer player(engine);
+  QSignalSpy finished(&player, &SpeechPlayer::finished);
+  QElapsedTimer clock;
+  clock.start();
+  qint64 firstEnded = -1;
+  QObject::connect(&player, &SpeechPlayer::finished, [&] {
+    if (firstEnded < 0) firstEnded = clock.elapsed();
+  });
+  ASSERT_TRUE(player.enqueue(QStringLiteral("Montgomery")));
+  ASSERT_TRUE(player.enqueue(QStringLiteral("Juneau")));
+  int mostStreams = 0;
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    mostStreams = std::max(mostStreams, streams());
+    return finished.count() == 2;
+  }, 10000));
+  EXPECT_EQ(mostStreams, 1) << "the second text did not wait";
+  EXPECT_GE(firstEnded, 500) << "the first text was cut off instead of waited for";
+  EXPECT_FALSE(player.speaking());
+}
+
 TEST_F(SpeechSoundTest, PlayingStartsWithTheFirstSoundWhileTheEventLoopRuns) {
   SpeechPlayer player(engine);
   int ticks = 0;
