@@ -1,16 +1,118 @@
 #include "platform/keyboard.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QObject>
+#include <set>
+
+// Xlib last: its macros (None, Bool, KeyPress, FocusIn...) would break the Qt headers.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#undef None
+#undef Bool
+#undef KeyPress
+#undef KeyRelease
+#undef FocusIn
+#undef FocusOut
+#undef Status
+
 namespace platform {
 namespace {
 
-// Placeholder until the global key state lands: reports no key down.
-class NoKeyboard final : public Keyboard {
+int qtKeyFor(int macKeyCode) {
+  switch (macKeyCode) {
+    case kKeyLeft: return Qt::Key_Left;
+    case kKeyRight: return Qt::Key_Right;
+    case kKeyDown: return Qt::Key_Down;
+    case kKeyUp: return Qt::Key_Up;
+    default: return 0;
+  }
+}
+
+KeySym keysymFor(int macKeyCode) {
+  switch (macKeyCode) {
+    case kKeyLeft: return XK_Left;
+    case kKeyRight: return XK_Right;
+    case kKeyDown: return XK_Down;
+    case kKeyUp: return XK_Up;
+    default: return NoSymbol;
+  }
+}
+
+class X11Keyboard final : public Keyboard {
  public:
-  bool AsyncKeyDown(int) override { return false; }
+  explicit X11Keyboard(Display* display) : display_(display) {}
+  ~X11Keyboard() override { XCloseDisplay(display_); }
+  X11Keyboard(const X11Keyboard&) = delete;
+  X11Keyboard& operator=(const X11Keyboard&) = delete;
+
+  bool AsyncKeyDown(int macKeyCode) override {
+    const KeySym sym = keysymFor(macKeyCode);
+    if (sym == NoSymbol) return false;
+    const KeyCode code = XKeysymToKeycode(display_, sym);
+    if (code == 0) return false;
+    char keys[32] = {};
+    XQueryKeymap(display_, keys);
+    return (keys[code / 8] >> (code % 8)) & 1;
+  }
+
+ private:
+  Display* display_;
+};
+
+// Watches every key event of the program's windows, before any window can swallow it.
+class SeenKeys final : public QObject, public Keyboard {
+ public:
+  SeenKeys() {
+    if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->installEventFilter(this);
+  }
+
+  bool AsyncKeyDown(int macKeyCode) override {
+    const int key = qtKeyFor(macKeyCode);
+    return key != 0 && down_.count(key) > 0;
+  }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+        down_.insert(static_cast<QKeyEvent*>(event)->key());
+        break;
+      case QEvent::KeyRelease:
+        // A held key repeats as release and press pairs on some desktops; it is still down.
+        if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) down_.erase(static_cast<QKeyEvent*>(event)->key());
+        break;
+      case QEvent::ApplicationDeactivate:
+        // The release of a key held now goes to another program's window: forget it, or the
+        // key would stay down for ever.
+        down_.clear();
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  std::set<int> down_;
 };
 
 }  // namespace
 
-std::unique_ptr<Keyboard> makeSystemKeyboard() { return std::make_unique<NoKeyboard>(); }
+std::unique_ptr<Keyboard> makeX11Keyboard() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return nullptr;
+  return std::make_unique<X11Keyboard>(display);
+}
+
+std::unique_ptr<Keyboard> makeSeenKeysKeyboard() { return std::make_unique<SeenKeys>(); }
+
+std::unique_ptr<Keyboard> makeSystemKeyboard() {
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    if (std::unique_ptr<Keyboard> x11 = makeX11Keyboard()) return x11;
+  }
+  return makeSeenKeysKeyboard();
+}
 
 }  // namespace platform

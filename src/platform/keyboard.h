@@ -16,4 +16,10 @@ inline constexpr int kKeyUp = 126;
 /// The best key state this desktop offers.
 std::unique_ptr<Keyboard> makeSystemKeyboard();
 
+/// The X server's key state, whichever window has the focus; nothing when no X display opens.
+std::unique_ptr<Keyboard> makeX11Keyboard();
+
+/// The keys that the program's own windows have seen go down and not yet up.
+std::unique_ptr<Keyboard> makeSeenKeysKeyboard();
+
 }  // namespace platform
