@@ -11,6 +11,7 @@ int main(int argc, char* argv[]) {
     std::fputs("Quizmere needs a graphical desktop: neither DISPLAY nor WAYLAND_DISPLAY is set.\n", stderr);
     return 1;
   }
+  platform::silenceToolkitMessages();
   QApplication qtApp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quizmere"));
   platform::QtServices services;

@@ -2,12 +2,33 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QStringList>
+#include <cstdio>
 
 #include "platform/window.h"
 
 namespace platform {
 namespace {
 Application* g_current = nullptr;
+}
+
+namespace {
+// What the toolkit said before it ended the program: the reason (no display, say) comes first.
+QStringList& notesSoFar() {
+  static QStringList notes;
+  return notes;
+}
+}  // namespace
+
+void silenceToolkitMessages() {
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtFatalMsg) {
+      if (notesSoFar().size() < 20) notesSoFar() << message;
+      return;
+    }
+    for (const QString& note : notesSoFar()) std::fprintf(stderr, "%s\n", qPrintable(note));
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+  });
 }
 
 Application::Application(Services services, AppVersion version)

@@ -20,6 +20,11 @@ struct AppVersion {
   QString longVersion;
 };
 
+/// The program keeps no log and writes nothing on the console: the toolkit's own notes (a missing
+/// audio server, an unsupported window hint) are dropped; only a fatal one, which ends the
+/// program, is still printed.
+void silenceToolkitMessages();
+
 class Application {
  public:
   Application(Services services, AppVersion version);

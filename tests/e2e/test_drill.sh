@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A drill in See mode on the default test: Start draws the overlay over the screen, an arrow key
-# steps (when the key state can be read: QUIZMERE_E2E_KEYS=1), and Stop, clicked through the
+# steps, and Stop, clicked through the
 # overlay that covers the Control Panel, takes it off the screen.
 source "$(dirname "$0")/lib.sh"
 
@@ -70,18 +70,16 @@ black=$(band_black)
 [ "$black" -gt 500 ] || fail "no text on the overlay ($black black pixels)"
 before=$(band_sum)
 
-if [ "${QUIZMERE_E2E_KEYS:-0}" = 1 ]; then
-  # XTEST, not --window: only real key presses show in the key state.
-  xdotool keydown Right
-  sleep 0.3
-  xdotool keyup Right
-  changed=
-  for _ in $(seq 1 30); do
-    [ "$(band_sum)" != "$before" ] && changed=1 && break
-    sleep 0.1
-  done
-  [ -n "$changed" ] || fail "the right arrow did not change the overlay"
-fi
+# XTEST, not --window: only real key presses show in the key state.
+xdotool keydown Right
+sleep 0.3
+xdotool keyup Right
+changed=
+for _ in $(seq 1 30); do
+  [ "$(band_sum)" != "$before" ] && changed=1 && break
+  sleep 0.1
+done
+[ -n "$changed" ] || fail "the right arrow did not change the overlay"
 
 # The overlay now covers the Control Panel; a click on Stop goes through it.
 near "$(screen_pixel $((cx + 120)) $((cy + menu + 130)))" "$WASH" || fail "the overlay is not above the Control Panel"
