@@ -13,6 +13,8 @@
 #include "platform/speech_engine.h"
 #include "platform/speech_player.h"
 
+#include "support/speech_texts.h"
+
 namespace {
 
 using platform::PausePlan;
@@ -20,14 +22,8 @@ using platform::PcmSource;
 using platform::SpeechEngine;
 using platform::Synthesis;
 
-const QString kQuestion = QStringLiteral("What city is the capital of Alabama?");
-
-QString longText(int sentences) {
-  QString text;
-  for (int i = 0; i < sentences; ++i)
-    text += QStringLiteral("The capital of state number %1 is a city with a long and curious history. ").arg(i);
-  return text;
-}
+using speech_texts::kQuestion;
+using speech_texts::longText;
 
 int loudestSample(const QByteArray& pcm) {
   const auto* s = reinterpret_cast<const qint16*>(pcm.constData());

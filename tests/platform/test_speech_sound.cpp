@@ -14,19 +14,15 @@
 #include "platform/speech_player.h"
 #include "support/null_sink.h"
 
+#include "support/speech_texts.h"
+
 namespace {
 
 using platform::SpeechEngine;
 using platform::SpeechPlayer;
 
-const QString kQuestion = QStringLiteral("What city is the capital of Alabama?");
-
-QString longText(int sentences) {
-  QString text;
-  for (int i = 0; i < sentences; ++i)
-    text += QStringLiteral("The capital of state number %1 is a city with a long and curious history. ").arg(i);
-  return text;
-}
+using speech_texts::kQuestion;
+using speech_texts::longText;
 
 class SpeechSoundTest : public ::testing::Test {
  protected:
