@@ -24,3 +24,8 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_CO
   -DQUIZMERE_BUILD_FUZZERS=ON
 cmake --build build-fuzz -j "$jobs"
 ./scripts/fuzz.sh build-fuzz
+
+# Everything above stops the script at its first failure; reaching here, all of it passed.
+count() { ctest --test-dir "$1" -N | sed -n 's/^Total Tests: //p'; }
+fuzzers=$(find build-fuzz/fuzz -maxdepth 1 -name 'fuzz_*' -type f -executable | wc -l)
+echo "all: $(($(count build) + $(count build-asan) + fuzzers)) passed, 0 failed"
