@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "platform/text_files.h"
 #include "platform/text_functions.h"
 
 namespace editor {
@@ -24,7 +25,7 @@ NameProblem checkTestName(const QString& name) {
   if (platform::sameText(fileName, QLatin1String("testindex.txt")) ||
       platform::sameText(fileName, QLatin1String("quizmere.txt")))
     return NameProblem::DataFileName;
-  if (fileName.toUtf8().size() > kLongestFileName) return NameProblem::TooLong;
+  if (platform::fileNameBytes(fileName) > kLongestFileName) return NameProblem::TooLong;
   return NameProblem::None;
 }
 

@@ -60,6 +60,8 @@ QString joinLines(const QStringList& lines) {
   return text;
 }
 
+qsizetype fileNameBytes(const QString& name) { return QFile::encodeName(name).size(); }
+
 bool folderExists(const QString& path) { return QFileInfo(path).isDir(); }
 
 bool fileExists(const QString& path) {

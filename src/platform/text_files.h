@@ -35,6 +35,10 @@ QString writeTextFile(const QString& path, const QString& content);
 /// Each line followed by a line feed, the terminator of all data files.
 QString joinLines(const QStringList& lines);
 
+/// How many bytes the name takes as the file system is given it (a lone UTF-16 surrogate, for
+/// one, takes the three of a replacement character there).
+qsizetype fileNameBytes(const QString& name);
+
 /// Whether the folder is there.
 bool folderExists(const QString& path);
 /// Whether a file (not a folder) is there.

@@ -2,11 +2,8 @@
 // rule's result or nothing, never a crash, and nothing on disk is changed or written elsewhere.
 #include <gtest/gtest.h>
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QMap>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -18,6 +15,7 @@
 #include "core/test_store.h"
 #include "drill/control_panel.h"
 #include "support/app_fixture.h"
+#include "support/disk_snapshot.h"
 
 namespace {
 
@@ -44,26 +42,6 @@ QByteArray randomBytes(qsizetype size, unsigned seed) {
   QByteArray bytes(size, Qt::Uninitialized);
   for (char& c : bytes) c = static_cast<char>(random());
   return bytes;
-}
-
-// Every file and folder under a root, with a hash of its content: what must not change.
-QMap<QString, QByteArray> snapshot(const QString& root) {
-  QMap<QString, QByteArray> entries;
-  QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    const QString key = QDir(root).relativeFilePath(path);
-    if (it.fileInfo().isDir()) {
-      entries[key] = "folder";
-      continue;
-    }
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    if (file.open(QIODevice::ReadOnly)) hash.addData(&file);
-    entries[key] = hash.result().toHex();
-  }
-  return entries;
 }
 
 // A file of about 100 MB made of numbered lines, written in pieces so that the test's own memory
@@ -141,7 +119,7 @@ TEST_F(HostileInput, TestFilesGiveTheReadingRulesRowsOrNone) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.write(dataFile(QStringLiteral("T.txt")));
-    const auto before = snapshot(config.path());
+    const auto before = snapshotOf(config.path());
     cp().Tests->SetListIndex(1);
     const Rows rows = rowsOf(cp().Tests2);
     c.check(rows);
@@ -152,7 +130,7 @@ TEST_F(HostileInput, TestFilesGiveTheReadingRulesRowsOrNone) {
     EXPECT_EQ(Module1::PointerCount, static_cast<int>(rows.size()) - 1);
     EXPECT_EQ(cp().TestSelected->Text(), QStringLiteral("T"));
     EXPECT_TRUE(fake.messages.shown.isEmpty());
-    EXPECT_EQ(snapshot(config.path()), before);
+    EXPECT_EQ(snapshotOf(config.path()), before);
     cp().Tests->SetListIndex(0);
   }
   QFile::remove(dataFile(QStringLiteral("T.txt")));
@@ -192,7 +170,7 @@ TEST_F(HostileInput, TestIndexesListTheirFirstLinesOrSayThereIsNone) {
     QDir(config.dataFolder()).removeRecursively();
     QDir().mkpath(config.dataFolder());
     c.write(dataFile(QStringLiteral("testindex.txt")));
-    const auto before = snapshot(config.path());
+    const auto before = snapshotOf(config.path());
     fake.messages.shown.clear();
     startApp();
     const QStringList names = [&] {
@@ -205,7 +183,7 @@ TEST_F(HostileInput, TestIndexesListTheirFirstLinesOrSayThereIsNone) {
     }
     for (const QString& name : names) EXPECT_FALSE(name.isEmpty() || name.contains(u'\n') || name.contains(u'\r'));
     EXPECT_EQ(fake.messages.shown, c.missing ? QStringList{"There is no Test Index file!"} : QStringList{});
-    EXPECT_EQ(snapshot(config.path()), before);
+    EXPECT_EQ(snapshotOf(config.path()), before);
     closeAllWindows();
     app.reset();
   }
@@ -260,7 +238,7 @@ TEST_F(HostileInput, NamesInTheIndexReadOnlyFilesOfTheDataFolder) {
   config.write(QStringLiteral("quizmere.txt"), "#MyMode Hear\n");
   startApp();
   ASSERT_EQ(cp().Tests->ListCount(), static_cast<int>(std::size(cases)) + 1);
-  const auto before = snapshot(config.path());
+  const auto before = snapshotOf(config.path());
   for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.name.toStdString());
@@ -270,7 +248,7 @@ TEST_F(HostileInput, NamesInTheIndexReadOnlyFilesOfTheDataFolder) {
       EXPECT_EQ(cp().Tests2.ListCount(), *c.rows);
     }
     for (const QA& row : rowsOf(cp().Tests2)) EXPECT_NE(row.q, QStringLiteral("stolen"));
-    EXPECT_EQ(snapshot(config.path()), before);
+    EXPECT_EQ(snapshotOf(config.path()), before);
   }
   EXPECT_TRUE(fake.messages.shown.isEmpty());
 }
@@ -334,7 +312,7 @@ TEST_F(HostileInput, PreferencesAreTakenAsTheySayAndSavedBackInTwoLines) {
     QDir(config.dataFolder()).removeRecursively();
     config.write(QStringLiteral("testindex.txt"), "U.S. Capitals\n");
     c.write(dataFile(QStringLiteral("quizmere.txt")));
-    auto before = snapshot(config.path());
+    auto before = snapshotOf(config.path());
     prefModule::reset();
     startApp();
     EXPECT_EQ(prefModule::Window1Top, c.top);
@@ -355,7 +333,7 @@ TEST_F(HostileInput, PreferencesAreTakenAsTheySayAndSavedBackInTwoLines) {
       EXPECT_EQ(prefModule::Window1Top, top);
       EXPECT_EQ(prefModule::Window1Left, left);
     }
-    auto after = snapshot(config.path());
+    auto after = snapshotOf(config.path());
     before.remove(QStringLiteral("Quizmere/quizmere.txt"));
     after.remove(QStringLiteral("Quizmere/quizmere.txt"));
     EXPECT_EQ(after, before);

@@ -42,6 +42,10 @@ TEST(CheckTestName, RefusesNamesWhoseFileWouldNotBeAPlainTestFileOfTheDataFolder
       {QStringLiteral("QUIZMERE"), NameProblem::DataFileName},
       {QString(252, u'x'), NameProblem::TooLong},
       {e.repeated(126), NameProblem::TooLong},  // 126 characters, but 252 bytes
+      // A lone surrogate is one "?" in UTF-8 text but a replacement character, three bytes, in a
+      // file name.
+      {QString(83, QChar(0xD800)), NameProblem::None},
+      {QString(84, QChar(0xDC00)), NameProblem::TooLong},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(editor::checkTestName(row.name), row.problem) << row.name.toStdString();

@@ -2,10 +2,13 @@
 
 #include <sys/socket.h>
 
+#include <memory>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QNetworkProxy>
+#include <QTimer>
 
 ScriptedHttpServer::ScriptedHttpServer() {
   // The tests talk to this server directly, whatever proxy the environment names.
@@ -15,6 +18,7 @@ ScriptedHttpServer::ScriptedHttpServer() {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
       ++connections;
       connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
+      connect(socket, &QTcpSocket::disconnected, this, [this] { ++disconnections; });
       connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
   });
@@ -45,6 +49,12 @@ quint16 ScriptedHttpServer::refusedPort() {
   return port;
 }
 
+void ScriptedHttpServer::resetConnection(QTcpSocket* socket) {
+  const struct linger hard{1, 0};
+  ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+  socket->abort();
+}
+
 void ScriptedHttpServer::serve(QTcpSocket* socket) {
   QByteArray request = socket->property("request").toByteArray() + socket->readAll();
   socket->setProperty("request", request);
@@ -57,10 +67,32 @@ void ScriptedHttpServer::serve(QTcpSocket* socket) {
       socket->write(bytes_);
       socket->disconnectFromHost();
       break;
-    case Answer::Reset: {
-      const struct linger hard{1, 0};
-      ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-      socket->abort();
+    case Answer::Reset:
+      resetConnection(socket);
+      break;
+    case Answer::ResetMidway:
+      socket->write(bytes_.left(bytes_.size() / 2));
+      socket->flush();
+      // Let the half reach the client before the reset, which would otherwise discard it.
+      QTimer::singleShot(100, socket, [socket] { resetConnection(socket); });
+      break;
+    case Answer::CloseMidway:
+      socket->write(bytes_.left(bytes_.size() / 2));
+      socket->disconnectFromHost();
+      break;
+    case Answer::Trickle: {
+      auto* timer = new QTimer(socket);
+      auto sent = std::make_shared<qsizetype>(0);
+      connect(timer, &QTimer::timeout, socket, [socket, timer, sent, bytes = bytes_] {
+        if (*sent >= bytes.size()) {
+          timer->stop();
+          socket->disconnectFromHost();
+          return;
+        }
+        socket->write(bytes.mid((*sent)++, 1));
+        socket->flush();
+      });
+      timer->start(trickleMs);
       break;
     }
     case Answer::CloseWithoutReply:

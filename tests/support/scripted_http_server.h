@@ -17,6 +17,9 @@ class ScriptedHttpServer final : public QObject {
     Reset,              // the connection is reset (TCP RST) without a byte of reply
     CloseWithoutReply,  // the connection is closed in good order without a byte of reply
     Hold,               // nothing until replyToHeld()
+    Trickle,            // the scripted bytes one at a time, trickleMs apart, then the connection is closed
+    ResetMidway,        // the first half of the scripted bytes, then the connection is reset
+    CloseMidway,        // the first half of the scripted bytes, then the connection is closed in good order
   };
 
   ScriptedHttpServer();
@@ -40,9 +43,12 @@ class ScriptedHttpServer final : public QObject {
 
   QList<QByteArray> requests;  // each request's bytes up to the empty line
   int connections = 0;
+  int disconnections = 0;  // connections that have ended, by either side
+  int trickleMs = 5;
 
  private:
   void serve(QTcpSocket* socket);
+  static void resetConnection(QTcpSocket* socket);
 
   QTcpServer server_;
   Answer how_ = Answer::Reply;
