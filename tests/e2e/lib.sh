@@ -97,3 +97,30 @@ screen_pixel() {  # screen_pixel X Y
 wait_control_panel() {
   dismiss_message_boxes "Quizmere Control Panel"
 }
+
+# Maintenance > Show Maintenance through the Control Panel's menu bar (the Maintenance menu has no
+# access key: it is reached from the File menu). A busy machine may open the menu after the arrow
+# keys were sent, so it tries again, up to three times. Prints the Maintenance window's id.
+open_maintenance() {  # open_maintenance CONTROL_PANEL_ID
+  local cp=$1 m
+  for _ in 1 2 3; do
+    xdotool windowfocus --sync "$cp" 2>/dev/null || true
+    xdotool key alt+f
+    sleep 0.4
+    xdotool key Right
+    sleep 0.2
+    xdotool key Right
+    sleep 0.2
+    xdotool key Return
+    for _ in $(seq 1 50); do
+      m=$(xdotool search --onlyvisible --name "^Quizmere Maintenance\$" 2>/dev/null | head -n 1 || true)
+      if [ -n "$m" ]; then
+        echo "$m"
+        return 0
+      fi
+      sleep 0.1
+    done
+    xdotool key Escape Escape
+  done
+  fail "no Maintenance window appeared"
+}

@@ -5,15 +5,7 @@ source "$(dirname "$0")/lib.sh"
 start_app
 cp=$(wait_control_panel)
 
-# Maintenance > Show Maintenance, through the menu bar's keyboard navigation: the Maintenance menu
-# has no access key, so it is reached from the File menu.
-xdotool windowfocus --sync "$cp"
-xdotool key alt+f
-sleep 0.3
-xdotool key Right Right
-sleep 0.3
-xdotool key Return
-m=$(wait_window "Quizmere Maintenance")
+m=$(open_maintenance "$cp")
 sleep 0.3
 
 [ "$(window_field "$m" Width)" = 465 ] || fail "the Maintenance window is $(window_field "$m" Width) wide"

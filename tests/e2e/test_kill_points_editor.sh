@@ -9,21 +9,9 @@ source "$(dirname "$0")/kill_points.sh"
 
 BIG_ROWS=${BIG_ROWS:-20000}
 
-# Maintenance > Show Maintenance through the menu bar's keyboard navigation (the Maintenance menu
-# has no access key: it is reached from the File menu); sets M to the window and BAR to its menu
-# bar's height.
-open_maintenance() {
-  local cp
-  cp=$(wait_control_panel)
-  xdotool windowfocus --sync "$cp"
-  xdotool key --delay 60 alt+f Right Right Return
-  M=
-  for _ in $(seq 1 500); do
-    M=$(xdotool search --onlyvisible --name "^Quizmere Maintenance\$" 2>/dev/null | head -n 1 || true)
-    [ -n "$M" ] && break
-    sleep 0.02
-  done
-  [ -n "$M" ] || fail "no Maintenance window appeared"
+# Opens the Maintenance window; sets M to it and BAR to its menu bar's height.
+open_maintenance_window() {
+  M=$(open_maintenance "$(wait_control_panel)")
   BAR=$(($(window_field "$M" Height) - 557))
   [ "$BAR" -gt 0 ] || fail "the Maintenance window shows no menu bar"
   xdotool windowfocus --sync "$M"
@@ -100,7 +88,7 @@ replace_prepare() {
   printf '#Window1Position 150,150\n#MyMode See\n' >"$DATA/quizmere.txt"
 }
 replace_setup() {
-  open_maintenance
+  open_maintenance_window
   click_in "$M" "$BAR" 60 64  # the second row: Mine
   add_qa "Added question" "Added answer"
   click_in "$M" "$BAR" 283 155  # Save Test
@@ -123,7 +111,7 @@ fresh_prepare() {
   cp "$EXPECTED/Mine.old" "$DATA/Mine.txt"
 }
 fresh_setup() {
-  open_maintenance
+  open_maintenance_window
   click_in "$M" "$BAR" 159 154
   xdotool type --delay 1 "Fresh"
   add_qa "Fresh question" "Fresh answer"
