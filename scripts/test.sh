@@ -26,6 +26,10 @@ cmake --build build-fuzz -j "$jobs"
 ./scripts/fuzz.sh build-fuzz
 
 # Everything above stops the script at its first failure; reaching here, all of it passed.
-count() { ctest --test-dir "$1" -N | sed -n 's/^Total Tests: //p'; }
+count() {  # the tests of a build folder that ran (a disabled one does not)
+  local listing
+  listing=$(ctest --test-dir "$1" -N)
+  echo $(($(sed -n 's/^Total Tests: //p' <<<"$listing") - $(grep -c '(Disabled)' <<<"$listing" || true)))
+}
 fuzzers=$(find build-fuzz/fuzz -maxdepth 1 -name 'fuzz_*' -type f -executable | wc -l)
 echo "all: $(($(count build) + $(count build-asan) + fuzzers)) passed, 0 failed"

@@ -51,6 +51,8 @@ AppTest::AppTest() {
 
 AppTest::~AppTest() {
   closeAllWindows();
+  // As the program does at exit: the overlay and the speech channel go while Qt is still there.
+  Module1::reset();
   app.reset();
 }
 
