@@ -52,6 +52,9 @@ AppTest::AppTest() {
 AppTest::~AppTest() {
   closeAllWindows();
   app.reset();
+  // As the program does before it ends: the overlay window and the speech channel go while Qt is
+  // still there, not with the process after the last test.
+  Module1::reset();
 }
 
 void AppTest::startApp() {
