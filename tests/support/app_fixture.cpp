@@ -51,9 +51,10 @@ AppTest::AppTest() {
 
 AppTest::~AppTest() {
   closeAllWindows();
-  // As the program does at exit: the overlay and the speech channel go while Qt is still there.
-  Module1::reset();
   app.reset();
+  // As the program does before it ends: the overlay window and the speech channel go while Qt is
+  // still there, not with the process after the last test.
+  Module1::reset();
 }
 
 void AppTest::startApp() {
