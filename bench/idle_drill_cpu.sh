@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # CPU time of an idle drill: the real program under Xvfb, the default test started in See mode,
 # no key down, measured over 10 s. Run by hand:
-#   xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" bash bench/idle_drill_cpu.sh build/src/quizmere build/tests/x11_close
+#   bash tests/e2e/xvfb.sh bash bench/idle_drill_cpu.sh build/src/quizmere build/tests/x11_close
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 
 ticks() {  # user plus system time of the program, in clock ticks
@@ -9,8 +9,7 @@ ticks() {  # user plus system time of the program, in clock ticks
 }
 
 start_app
-pass_speech_notice
-cp=$(wait_window "Quizmere Control Panel")
+cp=$(wait_control_panel)
 cx=$(window_field "$cp" "Absolute upper-left X")
 cy=$(window_field "$cp" "Absolute upper-left Y")
 menu=$(($(window_field "$cp" Height) - 208))
