@@ -17,21 +17,12 @@
 #include "support/app_fixture.h"
 #include "support/disk_snapshot.h"
 
+#include "support/rows.h"
+
 namespace {
 
 constexpr qsizetype kHuge = 100 * 1024 * 1024;
 
-struct QA {
-  QString q, a;
-  bool operator==(const QA&) const = default;
-};
-using Rows = std::vector<QA>;
-
-Rows rowsOf(const platform::RowList& list) {
-  Rows rows;
-  for (int i = 0; i < list.ListCount(); ++i) rows.push_back({list.Cell(i, 0), list.Cell(i, 1)});
-  return rows;
-}
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 QString withNul(const char* before, const char* after) { return text(before) + QChar(u'\0') + text(after); }

@@ -5,20 +5,12 @@
 #include "platform/controls.h"
 #include "support/app_fixture.h"
 
+#include "support/rows.h"
+
 namespace {
 
 using test_store::readTestFile;
 
-struct QA {
-  QString q, a;
-  bool operator==(const QA&) const = default;
-};
-
-std::vector<QA> rowsOf(const platform::RowList& list) {
-  std::vector<QA> rows;
-  for (int i = 0; i < list.ListCount(); ++i) rows.push_back({list.Cell(i, 0), list.Cell(i, 1)});
-  return rows;
-}
 
 TEST(SplitQA, TakesFieldsOneAndTwoOfTheTabbedLine) {
   struct Row {

@@ -19,6 +19,8 @@
 #include "support/app_fixture.h"
 #include "support/disk_snapshot.h"
 
+#include "support/rows.h"
+
 namespace {
 
 using editor::NameProblem;
@@ -26,17 +28,6 @@ using editor::NameProblem;
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 const QChar kNul(u'\0');
 
-struct QA {
-  QString q, a;
-  bool operator==(const QA&) const = default;
-};
-using Rows = std::vector<QA>;
-
-Rows rowsOf(const platform::RowList& list) {
-  Rows rows;
-  for (int i = 0; i < list.ListCount(); ++i) rows.push_back({list.Cell(i, 0), list.Cell(i, 1)});
-  return rows;
-}
 
 QStringList namesOf(const platform::RowList& list) {
   QStringList names;
