@@ -16,6 +16,7 @@
 #include "platform/drawing_context.h"
 #include "platform/text_functions.h"
 #include "platform/text_layout.h"
+#include "support/recording_context.h"
 
 namespace {
 
@@ -23,16 +24,6 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 200;
 constexpr qsizetype kLongestText = 1000;
 
-// A context that keeps every line it is given, and draws it too.
-class RecordingContext final : public platform::DrawingContext {
- public:
-  explicit RecordingContext(QImage* picture) : DrawingContext(picture) {}
-  void DrawTextRun(const platform::TextRun& run) override {
-    runs.push_back(run);
-    DrawingContext::DrawTextRun(run);
-  }
-  std::vector<platform::TextRun> runs;
-};
 
 bool splitsAPair(const QString& text, int at) {
   return at > 0 && at < text.size() && text[at - 1].isHighSurrogate() && text[at].isLowSurrogate();

@@ -13,19 +13,10 @@
 #include "platform/drawing_context.h"
 #include "platform/text_functions.h"
 #include "platform/text_layout.h"
+#include "support/recording_context.h"
 
 namespace {
 
-// A context that keeps every line it is given, and draws it too.
-class RecordingContext final : public platform::DrawingContext {
- public:
-  explicit RecordingContext(QImage* picture) : DrawingContext(picture) {}
-  void DrawTextRun(const platform::TextRun& run) override {
-    runs.push_back(run);
-    DrawingContext::DrawTextRun(run);
-  }
-  std::vector<platform::TextRun> runs;
-};
 
 // The wash, as premultiplied components of a picture: 247, 230, 84 at alpha 0.4.
 constexpr int kWashRed = 99;
