@@ -98,29 +98,67 @@ wait_control_panel() {
   dismiss_message_boxes "Quizmere Control Panel"
 }
 
-# Maintenance > Show Maintenance through the Control Panel's menu bar (the Maintenance menu has no
-# access key: it is reached from the File menu). A busy machine may open the menu after the arrow
-# keys were sent, so it tries again, up to three times. Prints the Maintenance window's id.
-open_maintenance() {  # open_maintenance CONTROL_PANEL_ID
-  local cp=$1 m
-  for _ in 1 2 3; do
-    xdotool windowfocus --sync "$cp" 2>/dev/null || true
-    xdotool key alt+f
-    sleep 0.4
-    xdotool key Right
-    sleep 0.2
-    xdotool key Right
-    sleep 0.2
-    xdotool key Return
-    for _ in $(seq 1 50); do
-      m=$(xdotool search --onlyvisible --name "^Quizmere Maintenance\$" 2>/dev/null | head -n 1 || true)
-      if [ -n "$m" ]; then
-        echo "$m"
+# The program's visible windows, by id and title, for a failure's message.
+window_names() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null || true); do
+    printf '[%s "%s"] ' "$w" "$(xdotool getwindowname "$w" 2>/dev/null || true)"
+  done
+}
+
+# The ids of the program's menus that are open now. A menu is a window of its own that bypasses
+# the window manager, as the overlay does; its window type can't tell it, since Qt sets none on a
+# menu whose window it makes anew.
+open_menus() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null || true); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null || true)" != "Quizmere Overlay" ] || continue
+    if xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes'; then echo "$w"; fi
+  done
+}
+
+# Waits up to 10 s for an open menu that is none of the ones given; prints its id.
+wait_new_menu() {  # wait_new_menu [SEEN_ID...]
+  local w deadline=$((SECONDS + 10))
+  while [ "$SECONDS" -le "$deadline" ]; do
+    for w in $(open_menus); do
+      if [[ " $* " != *" $w "* ]]; then
+        echo "$w"
         return 0
       fi
-      sleep 0.1
     done
-    xdotool key Escape Escape
+    sleep 0.05
   done
-  fail "no Maintenance window appeared"
+  return 1
+}
+
+# Maintenance > Show Maintenance with the mouse, through the Control Panel's menu bar: its
+# "Maintenance" title spans x 79 to 164 there. Each click waits until what it clicks is on the
+# screen, since a busy machine opens menus late, and a click sent before that lands elsewhere. It
+# tries again, up to three times. Prints the Maintenance window's id.
+open_maintenance() {  # open_maintenance CONTROL_PANEL_ID
+  local cp=$1 m menu deadline i
+  for _ in 1 2 3; do
+    xdotool mousemove --window "$cp" 110 9 click 1
+    if menu=$(wait_new_menu); then
+      # Its only item, in the middle of the menu.
+      xdotool mousemove --window "$menu" 30 $(($(window_field "$menu" Height) / 2)) click 1
+      deadline=$((SECONDS + 20))
+      while [ "$SECONDS" -le "$deadline" ]; do
+        m=$(xdotool search --onlyvisible --name "^Quizmere Maintenance\$" 2>/dev/null | head -n 1 || true)
+        if [ -n "$m" ]; then
+          echo "$m"
+          return 0
+        fi
+        sleep 0.1
+      done
+    fi
+    echo "opening the Maintenance window again; the program's windows: $(window_names)" >&2
+    for i in 1 2 3 4; do
+      [ -n "$(open_menus)" ] || break
+      xdotool key Escape
+      sleep 0.2
+    done
+  done
+  fail "no Maintenance window appeared; the program's windows: $(window_names)"
 }

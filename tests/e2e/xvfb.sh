@@ -4,6 +4,7 @@
 # otherwise take our program's connections. -noreset: by default the server resets itself each
 # time its last client goes (a killed program, a finished xdotool), and a program that connects
 # while it does so is turned away ("could not connect to display"), which a busy machine makes
-# common.
+# common. -r: no key repeat, which a busy machine would otherwise set off when a key's release
+# comes late, typing a letter or a step twice.
 set -euo pipefail
-exec xvfb-run -n $((RANDOM % 20000 + 1000)) -a -s "-screen 0 1280x800x24 -nolisten tcp -noreset" "$@"
+exec xvfb-run -n $((RANDOM % 20000 + 1000)) -a -s "-screen 0 1280x800x24 -nolisten tcp -noreset -r" "$@"

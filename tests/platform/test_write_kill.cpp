@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
-#include <csignal>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <csignal>
 #include <functional>
 #include <iostream>
 #include <random>
@@ -80,6 +82,30 @@ Outcome killWhileWriting(const Writer& write, const QString& path, const QByteAr
   return outcome;
 }
 
+// How long a child takes, from fork to exit, to write the largest content once: the kills are
+// spread over a span of that order, since an instrumented build on a busy machine writes many
+// times slower than a plain one.
+int oneWriteUs(const Writer& write, const std::vector<QString>& contents) {
+  QTemporaryDir scratch;
+  const QString path = QDir(scratch.path()).filePath(QStringLiteral("timing.txt"));
+  const QString& largest = *std::max_element(contents.begin(), contents.end(),
+                                             [](const QString& a, const QString& b) { return a.size() < b.size(); });
+  qint64 slowest = 0;
+  for (int round = 0; round < 2; ++round) {
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t child = fork();
+    if (child == 0) {
+      write(path, largest);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    slowest = std::max(slowest, timer.nsecsElapsed() / 1000);
+  }
+  return static_cast<int>(std::min<qint64>(slowest, 10'000'000));
+}
+
 class WriteKill : public ::testing::Test {
  protected:
   QTemporaryDir dir;
@@ -97,13 +123,15 @@ TEST_F(WriteKill, WholeFileWriteLeavesOldOrNewContent) {
     file.write(first);
   }
   const Writer whole = [](const QString& p, const QString& c) { platform::writeTextFile(p, c); };
-  const Outcome outcome = killWhileWriting(whole, path, first, contents, 60, 40000, random);
+  const int span = std::max(40000, 3 * oneWriteUs(whole, contents));
+  const Outcome outcome = killWhileWriting(whole, path, first, contents, 60, span, random);
   EXPECT_EQ(outcome.torn, 0) << "of " << outcome.kills << " kills";
   // Some kills fell before the child's first replacement, others after one: the moments are spread.
   EXPECT_GT(outcome.unchanged, 0);
   EXPECT_LT(outcome.unchanged, outcome.kills);
   std::cout << "[ kill points ] writeTextFile: " << outcome.kills << " kills, " << outcome.torn << " torn, "
-            << outcome.unchanged << " before a replacement, " << outcome.leftovers << " left-over files\n";
+            << outcome.unchanged << " before a replacement, " << outcome.leftovers << " left-over files, kills spread over "
+            << span << " us\n";
 }
 
 // The harness itself: a writer that truncates and writes in place is caught leaving cut files.
@@ -115,7 +143,8 @@ TEST_F(WriteKill, HarnessCatchesAWriterThatCutsFiles) {
     const QByteArray bytes = c.toUtf8();
     for (qsizetype at = 0; at < bytes.size(); at += 4096) file.write(bytes.constData() + at, std::min<qsizetype>(4096, bytes.size() - at));
   };
-  const Outcome outcome = killWhileWriting(inPlace, path, first, contents, 200, 20000, random, true);
+  const int span = std::max(20000, 3 * oneWriteUs(inPlace, contents));
+  const Outcome outcome = killWhileWriting(inPlace, path, first, contents, 200, span, random, true);
   EXPECT_GT(outcome.torn, 0) << "no cut file in " << outcome.kills << " kills";
 }
 
