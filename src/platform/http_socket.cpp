@@ -33,9 +33,25 @@ bool isStatusOfAWholeReply(QNetworkReply::NetworkError error) {
          (e >= QNetworkReply::InternalServerError && e <= QNetworkReply::UnknownServerError);
 }
 
+// Qt can finish a reply as whole when the connection broke while its body was still coming: when
+// it sees the break only after taking the last bytes that did arrive, a busy machine makes that
+// common. A body shorter than the Content-Length that the server announced is a lost connection,
+// never a page. A compressed body is let be: Qt unpacks it, and its length tells nothing then.
+bool cameCut(const QNetworkReply& reply, int status, qsizetype bodyBytes) {
+  if (status < 200 || status == 204 || status == 304) return false;  // replies that carry no body
+  const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+  if (!encoding.isEmpty() && encoding != "identity") return false;
+  bool known = false;
+  const qlonglong announced = reply.rawHeader("Content-Length").trimmed().toLongLong(&known);
+  return known && bodyBytes < announced;
+}
+
 }  // namespace
 
-HTTPSocket::HTTPSocket(QObject* parent) : QObject(parent), manager_(new QNetworkAccessManager(this)) {
+HTTPSocket::HTTPSocket(QObject* parent) : HTTPSocket(new QNetworkAccessManager, parent) {}
+
+HTTPSocket::HTTPSocket(QNetworkAccessManager* manager, QObject* parent) : QObject(parent), manager_(manager) {
+  manager_->setParent(this);
   // One request and one reply: a redirect is a page like any other, not a second request.
   manager_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
   manager_->setTransferTimeout(0);
@@ -70,10 +86,15 @@ void HTTPSocket::finished(QNetworkReply* reply) {
   const QNetworkReply::NetworkError error = reply->error();
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (status.isValid() && isStatusOfAWholeReply(error)) {
+    const QByteArray bytes = reply->readAll();
+    if (cameCut(*reply, status.toInt(), bytes.size())) {
+      if (error_) error_(kConnectionLost);
+      return;
+    }
     InternetHeaders headers;
     for (const auto& pair : reply->rawHeaderPairs())
       headers.AppendHeader(QString::fromLatin1(pair.first), QString::fromLatin1(pair.second));
-    const QString body = QString::fromUtf8(reply->readAll());
+    const QString body = QString::fromUtf8(bytes);
     const QString url = reply->url().toString();
     if (page_) page_(url, status.toInt(), headers, body);
     return;

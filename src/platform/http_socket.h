@@ -50,6 +50,9 @@ class HTTPSocket final : public QObject {
   using ErrorHandler = std::function<void(int code)>;
 
   explicit HTTPSocket(QObject* parent = nullptr);
+  /// Over a network access manager of the caller's, which the socket takes over (tests hand in
+  /// one whose replies they script).
+  explicit HTTPSocket(QNetworkAccessManager* manager, QObject* parent = nullptr);
   ~HTTPSocket() override;
 
   /// Sends a GET for the address and returns at once; the page or the error comes later as an

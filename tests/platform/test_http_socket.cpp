@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QTimer>
 #include <memory>
 
 #include "platform/http_socket.h"
@@ -106,6 +108,90 @@ TEST(HTTPSocket, TransportFailuresAreErrorsThatTellThemApart) {
   socket.Get(documentAt(QStringLiteral("127.0.0.1:%1").arg(ScriptedHttpServer::refusedPort())));
   ASSERT_TRUE(waitUntil([&] { return !got.events.isEmpty(); }));
   EXPECT_EQ(got.events, QStringList{QStringLiteral("error %1").arg(platform::HTTPSocket::kConnectionRefused)});
+}
+
+// A reply that Qt's network layer finishes without an error, with the headers and the body given:
+// what it does when a connection breaks during the body and it sees the break only after taking
+// the last bytes that did arrive (a busy machine makes that common).
+class ScriptedReply final : public QNetworkReply {
+ public:
+  ScriptedReply(const QNetworkRequest& request, int status, const QList<std::pair<QByteArray, QByteArray>>& headers,
+                QByteArray body)
+      : body_(std::move(body)) {
+    setRequest(request);
+    setUrl(request.url());
+    setOperation(QNetworkAccessManager::GetOperation);
+    setAttribute(QNetworkRequest::HttpStatusCodeAttribute, status);
+    for (const auto& [name, value] : headers) setRawHeader(name, value);
+    open(QIODevice::ReadOnly);
+    QTimer::singleShot(0, this, [this] {
+      setFinished(true);
+      emit finished();
+    });
+  }
+  void abort() override {}
+  qint64 bytesAvailable() const override { return body_.size() - at_ + QNetworkReply::bytesAvailable(); }
+
+ protected:
+  qint64 readData(char* data, qint64 max) override {
+    const qint64 n = std::min<qint64>(max, body_.size() - at_);
+    std::copy_n(body_.constData() + at_, n, data);
+    at_ += n;
+    return n;
+  }
+
+ private:
+  QByteArray body_;
+  qint64 at_ = 0;
+};
+
+class ScriptedManager final : public QNetworkAccessManager {
+ public:
+  int status = 200;
+  QList<std::pair<QByteArray, QByteArray>> headers;
+  QByteArray body;
+
+ protected:
+  QNetworkReply* createRequest(Operation, const QNetworkRequest& request, QIODevice*) override {
+    return new ScriptedReply(request, status, headers, body);
+  }
+};
+
+TEST(HTTPSocket, ABodyShorterThanItsAnnouncedLengthIsALostConnection) {
+  struct Row {
+    const char* name;
+    int status;
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    QString event;
+  };
+  const QString lost = QStringLiteral("error %1").arg(platform::HTTPSocket::kConnectionLost);
+  const QByteArray doc = "<CurrentVersion>1.2.0</CurrentVersion>";
+  const Row rows[] = {
+      {"half of the body", 200, {{"Content-Length", "4000"}}, doc + QByteArray(1962, 'x'), lost},
+      {"one byte short, on an error status", 404, {{"Content-Length", " 39 "}}, doc, lost},
+      {"whole", 200, {{"Content-Length", "38"}}, doc, QStringLiteral("page 200")},
+      {"no length announced", 200, {}, doc, QStringLiteral("page 200")},
+      {"a length that is no number", 200, {{"Content-Length", "many"}}, doc, QStringLiteral("page 200")},
+      // Qt unpacks a compressed body, which makes it longer or shorter than what was sent.
+      {"compressed", 200, {{"Content-Length", "4000"}, {"Content-Encoding", "gzip"}}, doc, QStringLiteral("page 200")},
+      {"no body for its status", 304, {{"Content-Length", "38"}}, {}, QStringLiteral("page 304")},
+  };
+  for (const Row& row : rows) {
+    auto* manager = new ScriptedManager;
+    manager->status = row.status;
+    manager->headers = row.headers;
+    manager->body = row.body;
+    platform::HTTPSocket socket(manager);
+    Received got;
+    listen(socket, got);
+    socket.Get(QStringLiteral("http://127.0.0.1:1/Updates/quizmere.xml"));
+    ASSERT_TRUE(waitUntil([&] { return !got.events.isEmpty(); })) << row.name;
+    EXPECT_EQ(got.events, QStringList{row.event}) << row.name;
+    if (row.event.startsWith(u"page")) {
+      EXPECT_EQ(got.body, QString::fromLatin1(row.body)) << row.name;
+    }
+  }
 }
 
 TEST(HTTPSocket, QtFailuresMapToStableCodes) {
