@@ -74,6 +74,13 @@ dismiss_message_boxes() {
       if xprop -id "$box" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
         echo "dismissing a message box" >&2
         xdotool windowfocus --sync "$box" key Return 2>/dev/null || true
+        # A Return that comes as the box appears may be lost, so it is pressed again if the box
+        # stays; but a second Return while a slow program is still closing the box would go to the
+        # window below it and press its default button: the box has a second to go first.
+        for _ in $(seq 1 10); do
+          xwininfo -id "$box" 2>/dev/null | grep -q 'Map State: IsViewable' || break
+          sleep 0.1
+        done
       fi
     done
     kill -0 "$APP_PID" 2>/dev/null || fail "the program ended before \"$title\" appeared: $(cat "$CONFIG/app.log")"
