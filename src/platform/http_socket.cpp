@@ -84,10 +84,11 @@ void HTTPSocket::finished(QNetworkReply* reply) {
   reply->deleteLater();
 
   const QNetworkReply::NetworkError error = reply->error();
-  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  if (status.isValid() && isStatusOfAWholeReply(error)) {
+  const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  if (statusAttribute.isValid() && isStatusOfAWholeReply(error)) {
+    const int status = statusAttribute.toInt();
     const QByteArray bytes = reply->readAll();
-    if (cameCut(*reply, status.toInt(), bytes.size())) {
+    if (cameCut(*reply, status, bytes.size())) {
       if (error_) error_(kConnectionLost);
       return;
     }
@@ -96,7 +97,7 @@ void HTTPSocket::finished(QNetworkReply* reply) {
       headers.AppendHeader(QString::fromLatin1(pair.first), QString::fromLatin1(pair.second));
     const QString body = QString::fromUtf8(bytes);
     const QString url = reply->url().toString();
-    if (page_) page_(url, status.toInt(), headers, body);
+    if (page_) page_(url, status, headers, body);
     return;
   }
   if (error_) error_(errorCodeFor(static_cast<int>(error)));

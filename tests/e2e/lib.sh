@@ -59,6 +59,19 @@ window_field() {  # window_field ID "Absolute upper-left X"
   xwininfo -id "$1" | sed -n "s/^ *$2: *//p"
 }
 
+# The ids of the program's visible windows.
+program_windows() {
+  xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null || true
+}
+
+# Of those, its dialogs: message boxes and questions.
+program_dialogs() {
+  local w
+  for w in $(program_windows); do
+    if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then echo "$w"; fi
+  done
+}
+
 # Waits up to 20 s for the window with this exact title, pressing Return on every message box the
 # program shows meanwhile: at start-up a computer without sound says "Speech is not available on
 # this computer configuration." before the Control Panel opens. Prints the window's id.
@@ -70,18 +83,16 @@ dismiss_message_boxes() {
       echo "$id"
       return 0
     fi
-    for box in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null || true); do
-      if xprop -id "$box" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
-        echo "dismissing a message box" >&2
-        xdotool windowfocus --sync "$box" key Return 2>/dev/null || true
-        # A Return that comes as the box appears may be lost, so it is pressed again if the box
-        # stays; but a second Return while a slow program is still closing the box would go to the
-        # window below it and press its default button: the box has a second to go first.
-        for _ in $(seq 1 10); do
-          xwininfo -id "$box" 2>/dev/null | grep -q 'Map State: IsViewable' || break
-          sleep 0.1
-        done
-      fi
+    for box in $(program_dialogs); do
+      echo "dismissing a message box" >&2
+      xdotool windowfocus --sync "$box" key Return 2>/dev/null || true
+      # A Return that comes as the box appears may be lost, so it is pressed again if the box
+      # stays; but a second Return while a slow program is still closing the box would go to the
+      # window below it and press its default button: the box has a second to go first.
+      for _ in $(seq 1 10); do
+        xwininfo -id "$box" 2>/dev/null | grep -q 'Map State: IsViewable' || break
+        sleep 0.1
+      done
     done
     kill -0 "$APP_PID" 2>/dev/null || fail "the program ended before \"$title\" appeared: $(cat "$CONFIG/app.log")"
     sleep 0.1
@@ -108,7 +119,7 @@ wait_control_panel() {
 # The program's visible windows, by id and title, for a failure's message.
 window_names() {
   local w
-  for w in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null || true); do
+  for w in $(program_windows); do
     printf '[%s "%s"] ' "$w" "$(xdotool getwindowname "$w" 2>/dev/null || true)"
   done
 }
@@ -118,21 +129,19 @@ window_names() {
 # menu whose window it makes anew.
 open_menus() {
   local w
-  for w in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null || true); do
+  for w in $(program_windows); do
     [ "$(xdotool getwindowname "$w" 2>/dev/null || true)" != "Quizmere Overlay" ] || continue
     if xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes'; then echo "$w"; fi
   done
 }
 
-# Waits up to 10 s for an open menu that is none of the ones given; prints its id.
-wait_new_menu() {  # wait_new_menu [SEEN_ID...]
+# Waits up to 10 s for one of the program's menus to open; prints its id.
+wait_menu() {
   local w deadline=$((SECONDS + 10))
   while [ "$SECONDS" -le "$deadline" ]; do
     for w in $(open_menus); do
-      if [[ " $* " != *" $w "* ]]; then
-        echo "$w"
-        return 0
-      fi
+      echo "$w"
+      return 0
     done
     sleep 0.05
   done
@@ -147,7 +156,7 @@ open_maintenance() {  # open_maintenance CONTROL_PANEL_ID
   local cp=$1 m menu deadline i
   for _ in 1 2 3; do
     xdotool mousemove --window "$cp" 110 9 click 1
-    if menu=$(wait_new_menu); then
+    if menu=$(wait_menu); then
       # Its only item, in the middle of the menu.
       xdotool mousemove --window "$menu" 30 $(($(window_field "$menu" Height) / 2)) click 1
       deadline=$((SECONDS + 20))

@@ -30,11 +30,9 @@ add_qa() {  # add_qa QUESTION ANSWER
 wait_dialog() {
   local box
   for _ in $(seq 1 500); do
-    for box in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null || true); do
-      if xprop -id "$box" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
-        echo "$box"
-        return 0
-      fi
+    for box in $(program_dialogs); do
+      echo "$box"
+      return 0
     done
     kill -0 "$APP_PID" 2>/dev/null || fail "the program ended before it asked: $(cat "$CONFIG/app.log")"
     sleep 0.02

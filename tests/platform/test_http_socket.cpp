@@ -110,12 +110,14 @@ TEST(HTTPSocket, TransportFailuresAreErrorsThatTellThemApart) {
   EXPECT_EQ(got.events, QStringList{QStringLiteral("error %1").arg(platform::HTTPSocket::kConnectionRefused)});
 }
 
+using RawHeaders = QList<std::pair<QByteArray, QByteArray>>;
+
 // A reply that Qt's network layer finishes without an error, with the headers and the body given:
 // what it does when a connection breaks during the body and it sees the break only after taking
 // the last bytes that did arrive (a busy machine makes that common).
 class ScriptedReply final : public QNetworkReply {
  public:
-  ScriptedReply(const QNetworkRequest& request, int status, const QList<std::pair<QByteArray, QByteArray>>& headers,
+  ScriptedReply(const QNetworkRequest& request, int status, const RawHeaders& headers,
                 QByteArray body)
       : body_(std::move(body)) {
     setRequest(request);
@@ -148,7 +150,7 @@ class ScriptedReply final : public QNetworkReply {
 class ScriptedManager final : public QNetworkAccessManager {
  public:
   int status = 200;
-  QList<std::pair<QByteArray, QByteArray>> headers;
+  RawHeaders headers;
   QByteArray body;
 
  protected:
@@ -161,7 +163,7 @@ TEST(HTTPSocket, ABodyShorterThanItsAnnouncedLengthIsALostConnection) {
   struct Row {
     const char* name;
     int status;
-    QList<std::pair<QByteArray, QByteArray>> headers;
+    RawHeaders headers;
     QByteArray body;
     QString event;
   };
