@@ -42,8 +42,12 @@ class HTTPSocket final : public QObject {
     kTimedOut = 104,        // the system gave up on the connection; we set no time limit
     kProxyError = 105,
     kSecureConnectionFailed = 106,
-    kProtocolError = 107,   // not HTTP, or a reply that cannot be read as HTTP
+    kProtocolError = 107,   // not HTTP, or a reply that cannot be read as HTTP or unpacked
+    kTooLarge = 108,        // more than kLargestBody bytes: no update document comes near it
   };
+
+  /// The most a reply's body may hold, packed or unpacked; a longer one is dropped unread.
+  static constexpr qsizetype kLargestBody = 64 * 1024;
 
   using PageHandler =
       std::function<void(const QString& url, int status, const InternetHeaders& headers, const QString& body)>;
@@ -62,19 +66,23 @@ class HTTPSocket final : public QObject {
   void Close();
   bool isBusy() const { return reply_ != nullptr; }
 
-  /// Raised once a reply has arrived, whatever its HTTP status.
+  /// Raised once a reply has arrived whole, whatever its HTTP status.
   void onPageReceived(PageHandler handler) { page_ = std::move(handler); }
-  /// Raised when the transfer fails, with one of the ErrorCode numbers.
+  /// Raised when the transfer fails, with one of the ErrorCode numbers: also when the body is
+  /// larger than kLargestBody, or compressed and cut short or not to be unpacked.
   void onError(ErrorHandler handler) { error_ = std::move(handler); }
 
   /// The code that a failure of Qt's network layer is reported with.
   static int errorCodeFor(int qtNetworkError);
 
  private:
+  void take(QNetworkReply* reply);
   void finished(QNetworkReply* reply);
+  void fail(int code);
 
   QNetworkAccessManager* manager_ = nullptr;
   QPointer<QNetworkReply> reply_;
+  QByteArray body_;  // as it came, still packed when it was sent so
   PageHandler page_;
   ErrorHandler error_;
 };

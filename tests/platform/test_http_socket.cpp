@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
+#include <random>
+#include <zlib.h>
 
 #include "platform/http_socket.h"
 #include "support/scripted_http_server.h"
@@ -166,17 +169,22 @@ TEST(HTTPSocket, ABodyShorterThanItsAnnouncedLengthIsALostConnection) {
     RawHeaders headers;
     QByteArray body;
     QString event;
+    QByteArray page = {};  // the page's body when it is not the body sent
   };
   const QString lost = QStringLiteral("error %1").arg(platform::HTTPSocket::kConnectionLost);
   const QByteArray doc = "<CurrentVersion>1.2.0</CurrentVersion>";
+  const QByteArray packed = ScriptedHttpServer::gzip(doc);
+  const QByteArray packedLength = QByteArray::number(packed.size());
   const Row rows[] = {
       {"half of the body", 200, {{"Content-Length", "4000"}}, doc + QByteArray(1962, 'x'), lost},
       {"one byte short, on an error status", 404, {{"Content-Length", " 39 "}}, doc, lost},
       {"whole", 200, {{"Content-Length", "38"}}, doc, QStringLiteral("page 200")},
       {"no length announced", 200, {}, doc, QStringLiteral("page 200")},
       {"a length that is no number", 200, {{"Content-Length", "many"}}, doc, QStringLiteral("page 200")},
-      // Qt unpacks a compressed body, which makes it longer or shorter than what was sent.
-      {"compressed", 200, {{"Content-Length", "4000"}, {"Content-Encoding", "gzip"}}, doc, QStringLiteral("page 200")},
+      // A compressed body comes as it was sent, and its length is the one announced.
+      {"compressed, whole", 200, {{"Content-Length", packedLength}, {"Content-Encoding", "gzip"}}, packed,
+       QStringLiteral("page 200"), doc},
+      {"compressed, short of its length", 200, {{"Content-Length", "4000"}, {"Content-Encoding", "gzip"}}, packed, lost},
       {"no body for its status", 304, {{"Content-Length", "38"}}, {}, QStringLiteral("page 304")},
   };
   for (const Row& row : rows) {
@@ -191,8 +199,128 @@ TEST(HTTPSocket, ABodyShorterThanItsAnnouncedLengthIsALostConnection) {
     ASSERT_TRUE(waitUntil([&] { return !got.events.isEmpty(); })) << row.name;
     EXPECT_EQ(got.events, QStringList{row.event}) << row.name;
     if (row.event.startsWith(u"page")) {
-      EXPECT_EQ(got.body, QString::fromLatin1(row.body)) << row.name;
+      EXPECT_EQ(got.body, QString::fromLatin1(row.page.isNull() ? row.body : row.page)) << row.name;
     }
+  }
+}
+
+// A reply with these headers (Content-Length when given) and this body, the connection closed after it.
+QByteArray replyOf(int status, const QByteArray& headers, const QByteArray& body, qsizetype length = -1) {
+  QByteArray reply = "HTTP/1.1 " + QByteArray::number(status) + " Scripted\r\nContent-Type: text/xml\r\n" + headers;
+  if (length >= 0) reply += "Content-Length: " + QByteArray::number(length) + "\r\n";
+  return reply + "Connection: close\r\n\r\n" + body;
+}
+
+QByteArray zlibPacked(const QByteArray& bytes, int windowBits) {
+  z_stream stream{};
+  deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+  QByteArray packed(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(bytes.size()))), Qt::Uninitialized);
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+  stream.avail_out = static_cast<uInt>(packed.size());
+  deflate(&stream, Z_FINISH);
+  packed.resize(static_cast<qsizetype>(stream.total_out));
+  deflateEnd(&stream);
+  return packed;
+}
+
+QByteArray randomBytes(qsizetype size, unsigned seed) {
+  std::mt19937 random(seed);
+  QByteArray bytes(size, Qt::Uninitialized);
+  for (char& c : bytes) c = static_cast<char>(random());
+  return bytes;
+}
+
+// The body is read up to a bound that no update document comes near, and a compressed one only
+// when it unpacks whole: anything else is an error with its code, never a page, and the request
+// stays the one GET with Qt's headers.
+TEST(HTTPSocket, ABodyIsReadUpToItsBoundAndACompressedOneOnlyWhenItUnpacksWhole) {
+  using Answer = ScriptedHttpServer::Answer;
+  constexpr qsizetype kBound = platform::HTTPSocket::kLargestBody;
+  const QString tooLarge = QStringLiteral("error %1").arg(platform::HTTPSocket::kTooLarge);
+  const QString lost = QStringLiteral("error %1").arg(platform::HTTPSocket::kConnectionLost);
+  const QString broken = QStringLiteral("error %1").arg(platform::HTTPSocket::kProtocolError);
+  const QString page = QStringLiteral("page 200");
+  const QByteArray gzip = "Content-Encoding: gzip\r\n";
+  const QByteArray doc = "<CurrentVersion>1.2.0</CurrentVersion><Free>Yes</Free>";
+  const QByteArray atBound = doc + QByteArray(kBound - doc.size(), ' ');
+  // Random bytes do not compress: packed, they are as long as they were, and a cut falls in them.
+  const QByteArray noise = doc + randomBytes(20000, 9).toBase64();
+  const QByteArray packedNoise = ScriptedHttpServer::gzip(noise);
+  const QByteArray packedDoc = ScriptedHttpServer::gzip(doc);
+  const QByteArray cutDoc = packedNoise.left(packedNoise.size() / 2);
+  QByteArray flipped = packedNoise;
+  flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x55);
+  const QByteArray bomb = ScriptedHttpServer::gzip(QByteArray(50 << 20, '\0'));  // 50 MB in about 50 KB
+  struct Row {
+    const char* name;
+    Answer answer;
+    QByteArray reply;
+    QString event;
+    QByteArray body = {};  // the page's body
+  };
+  const Row rows[] = {
+      {"a body at the bound", Answer::Reply, replyOf(200, {}, atBound, atBound.size()), page, atBound},
+      {"a body one byte over", Answer::Reply, replyOf(200, {}, atBound + "x", atBound.size() + 1), tooLarge},
+      {"one byte over, no length announced", Answer::Reply, replyOf(200, {}, atBound + "x"), tooLarge},
+      {"an endless body", Answer::Endless, replyOf(200, {}, doc), tooLarge},
+      {"an endless body on an error status", Answer::Endless, replyOf(404, {}, doc), tooLarge},
+      {"gzip, whole", Answer::Reply, replyOf(200, gzip, packedNoise, packedNoise.size()), page, noise},
+      {"gzip on an error status", Answer::Reply, replyOf(404, gzip, packedDoc, packedDoc.size()),
+       QStringLiteral("page 404"), doc},
+      {"x-gzip", Answer::Reply, replyOf(200, "Content-Encoding: x-gzip\r\n", packedDoc, packedDoc.size()), page, doc},
+      {"two gzip members", Answer::Reply, replyOf(200, gzip, packedDoc + packedDoc, 2 * packedDoc.size()), page,
+       doc + doc},
+      {"gzip cut short, its length as cut", Answer::Reply, replyOf(200, gzip, cutDoc, cutDoc.size()), lost},
+      {"gzip cut short, no length", Answer::Reply, replyOf(200, gzip, cutDoc), lost},
+      {"gzip cut short by a close", Answer::CloseMidway, replyOf(200, gzip, packedNoise, packedNoise.size()), lost},
+      {"gzip cut short by a reset", Answer::ResetMidway, replyOf(200, gzip, packedNoise, packedNoise.size()), lost},
+      {"gzip that is none", Answer::Reply, replyOf(200, gzip, "plain text, not gzip", 20), broken},
+      {"gzip with a byte changed", Answer::Reply, replyOf(200, gzip, flipped, flipped.size()), broken},
+      {"gzip with bytes after its end", Answer::Reply, replyOf(200, gzip, packedDoc + "tail", packedDoc.size() + 4), broken},
+      {"a gzip bomb", Answer::Reply, replyOf(200, gzip, bomb, bomb.size()), tooLarge},
+      {"gzip that unpacks to the bound", Answer::Reply,
+       replyOf(200, gzip, ScriptedHttpServer::gzip(atBound), ScriptedHttpServer::gzip(atBound).size()), page, atBound},
+      {"gzip that unpacks one byte over", Answer::Reply,
+       replyOf(200, gzip, ScriptedHttpServer::gzip(atBound + "x"), ScriptedHttpServer::gzip(atBound + "x").size()),
+       tooLarge},
+      {"deflate as zlib", Answer::Reply, replyOf(200, "Content-Encoding: deflate\r\n", zlibPacked(doc, MAX_WBITS)), page,
+       doc},
+      {"deflate raw", Answer::Reply, replyOf(200, "Content-Encoding: deflate\r\n", zlibPacked(doc, -MAX_WBITS)), page,
+       doc},
+      {"a coding that was not asked for", Answer::Reply, replyOf(200, "Content-Encoding: br\r\n", doc, doc.size()),
+       broken},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ScriptedHttpServer server;
+    server.answer(row.answer, row.reply);
+    platform::HTTPSocket socket;
+    Received got;
+    listen(socket, got);
+    socket.Get(documentAt(server.hostAndPort()));
+    ASSERT_TRUE(waitUntil([&] { return !got.events.isEmpty(); }, 20000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(got.events, QStringList{row.event});
+    if (row.event.startsWith(u"page")) {
+      EXPECT_TRUE(got.body == QString::fromLatin1(row.body)) << got.body.size() << " characters";
+    }
+    EXPECT_FALSE(socket.isBusy());
+    if (row.answer == Answer::Endless) {
+      // Dropped: the server sees the connection end, having sent only a little past the bound.
+      EXPECT_TRUE(waitUntil([&] { return server.disconnections == 1; }));
+      EXPECT_LT(server.endlessSent, 64 << 20);
+    }
+    // One GET, with the headers that Qt sends of itself.
+    ASSERT_EQ(server.requests.size(), 1);
+    QList<QByteArray> names;
+    for (const QByteArray& line : server.requests[0].split('\n').mid(1))
+      if (line.contains(':')) names << line.left(line.indexOf(':'));
+    std::sort(names.begin(), names.end());
+    EXPECT_TRUE(server.requests[0].startsWith("GET /Updates/quizmere.xml HTTP/1.1\r\n"));
+    EXPECT_EQ(names, (QList<QByteArray>{"Accept-Encoding", "Accept-Language", "Connection", "Host", "User-Agent"}));
+    EXPECT_TRUE(server.requests[0].contains("\r\nAccept-Encoding: gzip, deflate\r\n"));
   }
 }
 

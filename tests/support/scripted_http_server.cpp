@@ -1,6 +1,7 @@
 #include "support/scripted_http_server.h"
 
 #include <sys/socket.h>
+#include <zlib.h>
 
 #include <memory>
 
@@ -39,6 +40,20 @@ QByteArray ScriptedHttpServer::page(int status, const QByteArray& body, const QB
   reply += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
   reply += "Connection: close\r\n\r\n";
   return reply + body;
+}
+
+QByteArray ScriptedHttpServer::gzip(const QByteArray& bytes) {
+  z_stream stream{};
+  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, MAX_WBITS + 16, 9, Z_DEFAULT_STRATEGY);
+  QByteArray packed(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(bytes.size()))), Qt::Uninitialized);
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+  stream.avail_out = static_cast<uInt>(packed.size());
+  deflate(&stream, Z_FINISH);
+  packed.resize(static_cast<qsizetype>(stream.total_out));
+  deflateEnd(&stream);
+  return packed;
 }
 
 quint16 ScriptedHttpServer::refusedPort() {
@@ -95,12 +110,26 @@ void ScriptedHttpServer::serve(QTcpSocket* socket) {
       timer->start(trickleMs);
       break;
     }
+    case Answer::Endless:
+      socket->write(bytes_);
+      connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { sendFiller(socket); });
+      sendFiller(socket);
+      break;
     case Answer::CloseWithoutReply:
       socket->disconnectFromHost();
       break;
     case Answer::Hold:
       held_ << socket;
       break;
+  }
+}
+
+void ScriptedHttpServer::sendFiller(QTcpSocket* socket) {
+  static const QByteArray piece(64 * 1024, 'x');
+  // Only as fast as the client takes it, so that the server's own memory stays small.
+  while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < piece.size()) {
+    socket->write(piece);
+    endlessSent += piece.size();
   }
 }
 

@@ -20,6 +20,7 @@ class ScriptedHttpServer final : public QObject {
     Trickle,            // the scripted bytes one at a time, trickleMs apart, then the connection is closed
     ResetMidway,        // the first half of the scripted bytes, then the connection is reset
     CloseMidway,        // the first half of the scripted bytes, then the connection is closed in good order
+    Endless,            // the scripted bytes, then filler without end for as long as the client reads
   };
 
   ScriptedHttpServer();
@@ -33,6 +34,8 @@ class ScriptedHttpServer final : public QObject {
 
   /// A whole HTTP/1.1 reply with this status and body.
   static QByteArray page(int status, const QByteArray& body, const QByteArray& contentType = "text/xml");
+  /// The bytes compressed as gzip.
+  static QByteArray gzip(const QByteArray& bytes);
   /// A port on 127.0.0.1 where nothing listens.
   static quint16 refusedPort();
 
@@ -45,9 +48,11 @@ class ScriptedHttpServer final : public QObject {
   int connections = 0;
   int disconnections = 0;  // connections that have ended, by either side
   int trickleMs = 5;
+  qint64 endlessSent = 0;  // filler bytes handed to the system by Endless
 
  private:
   void serve(QTcpSocket* socket);
+  void sendFiller(QTcpSocket* socket);
   static void resetConnection(QTcpSocket* socket);
 
   QTcpServer server_;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 
+#include "platform/http_socket.h"
 #include "support/app_fixture.h"
 #include "support/disk_snapshot.h"
 #include "support/scripted_http_server.h"
@@ -20,6 +21,7 @@ namespace {
 using Answer = ScriptedHttpServer::Answer;
 
 constexpr qsizetype k50MB = 50 * 1000 * 1000;
+constexpr qsizetype kBound = platform::HTTPSocket::kLargestBody;
 const QString kCurrent = QStringLiteral("msgbox: You are using the current version. No update is available.");
 
 QString communicationError(int code) {
@@ -88,8 +90,8 @@ class HostileUpdate : public AppTest {
   QMap<QString, QByteArray> before_;
 };
 
-// Documents that are huge, have no tags, or tags nested or never closed: each is read by the
-// value rule (the text between the first start tag and the next end tag, or nothing).
+// Documents as large as a reply may be, without tags, or with tags nested or never closed: each
+// is read by the value rule (the text between the first start tag and the next end tag, or nothing).
 TEST_F(HostileUpdate, DocumentsOfEveryShapeAreReadByTheValueRule) {
   struct Case {
     const char* name;
@@ -99,12 +101,16 @@ TEST_F(HostileUpdate, DocumentsOfEveryShapeAreReadByTheValueRule) {
     QString description = {};
     bool free = false;
   };
-  const QByteArray big = filler(k50MB);
+  // Filled up to the largest body that is read.
+  const auto upToTheBound = [](const QByteArray& before, const QByteArray& after) {
+    return before + filler(kBound).left(kBound - before.size() - after.size()) + after;
+  };
+  const QByteArray description = upToTheBound("<CurrentVersion>2.0</CurrentVersion><Description>", "</Description>");
   const Case cases[] = {
-      {"50 MB without a tag", big, false},
-      {"50 MB, then the current version", big + "<CurrentVersion>1.2.0</CurrentVersion>", true},
-      {"a description of 50 MB", "<CurrentVersion>2.0</CurrentVersion><Description>" + big + "</Description>", false,
-       "2.0", QString::fromUtf8(big)},
+      {"64 KB without a tag", filler(kBound).left(kBound), false},
+      {"64 KB, the current version last", upToTheBound({}, "<CurrentVersion>1.2.0</CurrentVersion>"), true},
+      {"a description that fills 64 KB", description, false, "2.0",
+       QString::fromUtf8(description.mid(49, description.size() - 49 - 14))},
       {"binary, not UTF-8", randomBytes(1 << 16, 3), false},
       {"only blanks", " \r\n\t", false},
       {"tags in other letter case", "<currentversion>1.2.0</currentversion><FREE>Yes</FREE>", false},
@@ -125,6 +131,7 @@ TEST_F(HostileUpdate, DocumentsOfEveryShapeAreReadByTheValueRule) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    ASSERT_LE(c.body.size(), kBound);
     server.answer(Answer::Reply, ScriptedHttpServer::page(200, c.body));
     startCheck();
     finishCheck();
@@ -198,7 +205,16 @@ TEST_F(HostileUpdate, ASlowReplyIsJudgedOnceWhole) {
   }
 }
 
-// Connections that break or carry no HTTP: the beep, then the message with the failure's code.
+// A reply compressed with gzip, with the length of what is sent; `keep` bytes of it when given.
+QByteArray gzipPage(const QByteArray& body, qsizetype keep = -1) {
+  QByteArray packed = ScriptedHttpServer::gzip(body);
+  if (keep >= 0) packed.truncate(keep);
+  return "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Encoding: gzip\r\nContent-Length: " +
+         QByteArray::number(packed.size()) + "\r\nConnection: close\r\n\r\n" + packed;
+}
+
+// Connections that break or carry no HTTP, bodies larger than any update document, and compressed
+// bodies that do not unpack whole: the beep, then the message with the failure's code, never a page.
 TEST_F(HostileUpdate, BrokenConnectionsBeepAndGiveTheirCode) {
   struct Case {
     const char* name;
@@ -207,7 +223,22 @@ TEST_F(HostileUpdate, BrokenConnectionsBeepAndGiveTheirCode) {
     int code;
   };
   const QByteArray whole = ScriptedHttpServer::page(200, "<CurrentVersion>1.2.0</CurrentVersion>" + filler(4000));
+  // A free upgrade, which a reply cut before its Free element would offer as a paid one.
+  const QByteArray freeUpgrade = "<CurrentVersion>1.3</CurrentVersion><Description>" + randomBytes(6000, 4).toBase64() +
+                                 "</Description><Free>Yes</Free>";
+  const qsizetype packedSize = ScriptedHttpServer::gzip(freeUpgrade).size();
   const Case cases[] = {
+      {"50 MB without a tag", Answer::Reply, ScriptedHttpServer::page(200, filler(k50MB)), 108},
+      {"a description one byte over 64 KB", Answer::Reply,
+       ScriptedHttpServer::page(200, "<CurrentVersion>2.0</CurrentVersion><Description>" +
+                                         filler(kBound).left(kBound - 63 + 1) + "</Description>"),
+       108},
+      {"a body without end", Answer::Endless, "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\n\r\n", 108},
+      {"gzip cut short", Answer::Reply, gzipPage(freeUpgrade, packedSize * 3 / 4), 102},
+      {"gzip cut short by a close", Answer::CloseMidway, gzipPage(freeUpgrade), 102},
+      {"gzip that unpacks to 50 MB", Answer::Reply, gzipPage(QByteArray(k50MB, ' ')), 108},
+      {"gzip that is none", Answer::Reply,
+       "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 20\r\n\r\n<CurrentVersion>1.3<", 107},
       {"reset before a byte of reply", Answer::Reset, {}, 102},
       {"reset in the middle of the body", Answer::ResetMidway, whole, 102},
       {"closed in the middle of the body", Answer::CloseMidway, whole, 102},
