@@ -1,6 +1,7 @@
 // The editor's name checks on any text: a name they accept is stored as a file that is a direct
-// child of the data folder, never the test index or the preferences file, its name at most 255
-// bytes, and the name holds no NUL, "/" or line break; an imported file's name loses exactly its
+// child of the data folder, never the test index or the preferences file, its name short enough
+// (at most 248 bytes) that it can be written again beside its temporary file, and the name holds
+// no NUL, "/" or line break; an imported file's name loses exactly its
 // last four characters, never half of one.
 //
 // Input: one byte of flags (bit 0: the rest is raw UTF-16, lone surrogates and all, rather than
@@ -50,7 +51,8 @@ void checkAccepted(const QString& name) {
   fuzz::check(!holdsLineBreak(name), "an accepted name holds no line break");
   fuzz::check(name != QLatin1String(".") && name != QLatin1String(".."), "an accepted name is not \".\" or \"..\"");
   const QString fileName = name + QStringLiteral(".txt");
-  fuzz::check(QFile::encodeName(fileName).size() <= 255, "an accepted name's file name takes at most 255 bytes");
+  fuzz::check(QFile::encodeName(fileName).size() <= 255 - platform::kTemporaryNameBytes,
+              "an accepted name's file name leaves room for its temporary file's");
   fuzz::check(fileName.compare(QLatin1String("testindex.txt"), Qt::CaseInsensitive) != 0 &&
                   fileName.compare(QLatin1String("quizmere.txt"), Qt::CaseInsensitive) != 0,
               "an accepted name is not one of the data folder's own files, in any letter case");
@@ -67,6 +69,9 @@ void checkAccepted(const QString& name) {
   const QString error = test_store::writeTestFile(name, rows);
   if (!error.isEmpty()) std::fprintf(stderr, "writing: %s\n", qPrintable(error));
   fuzz::check(error.isEmpty(), "an accepted name's file can be written");
+  const QString again = test_store::writeTestFile(name, rows);
+  if (!again.isEmpty()) std::fprintf(stderr, "writing again: %s\n", qPrintable(again));
+  fuzz::check(again.isEmpty(), "and written again over itself");
   QStringList after = entriesOf(folder.dataFolder());
   fuzz::check(after.size() == before.size() + 1, "the write adds one file to the data folder");
   for (const QString& entry : before) after.removeOne(entry);

@@ -82,11 +82,17 @@ void fillDefaultTest(platform::RowList& list) {
   }
 }
 
-QString writeTestFile(const QString& name, const platform::RowList& rows) {
+bool putDefaultTestFirst(QStringList& names) {
+  if (!names.isEmpty() && isDefaultTestName(names.front())) return false;
+  names.prepend(QLatin1String(kDefaultTestName));
+  return true;
+}
+
+QString writeTestFile(const QString& name, const platform::RowList& rows, const std::function<QString()>& beforeSwap) {
   QStringList lines;
   lines.reserve(rows.ListCount());
   for (int i = 0; i < rows.ListCount(); ++i) lines.push_back(rows.Cell(i, 0) + u'\t' + rows.Cell(i, 1));
-  return platform::writeTextFile(testFilePath(name), platform::joinLines(lines));
+  return platform::writeTextFile(testFilePath(name), platform::joinLines(lines), beforeSwap);
 }
 
 QString writeTestIndex(const QStringList& names) {

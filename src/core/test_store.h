@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -42,8 +43,15 @@ bool readQAFile(const QString& path, platform::RowList& list);
 /// The default test's Q/A sets, from the program's resources.
 void fillDefaultTest(platform::RowList& list);
 
+/// Puts the default test's name first where the names lack it there (an index that was empty or
+/// missing): the first row is the default test by its place. True when it was put back.
+bool putDefaultTestFirst(QStringList& names);
+
 /// Writes the test file from the rows (question, TAB, answer); an error text, empty on success.
-QString writeTestFile(const QString& name, const platform::RowList& rows);
+/// beforeSwap runs once the new file is safe on disk, before it replaces the old one; an error
+/// from it leaves the old file and is returned.
+QString writeTestFile(const QString& name, const platform::RowList& rows,
+                      const std::function<QString()>& beforeSwap = {});
 /// Writes the test index from the names; an error text, empty on success.
 QString writeTestIndex(const QStringList& names);
 

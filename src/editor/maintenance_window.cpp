@@ -42,6 +42,14 @@ QString notSaved(const QString& name, const QString& why) {
       .arg(name, why);
 }
 
+// The replaced file could not take the old one's place after the index had taken the new list:
+// what is on the disk then, said as it is.
+QString savedOnlyInTheIndex(const QString& name, const QString& why) {
+  return QStringLiteral("The test \"%1\" could not be saved: %2.  Its file still holds its old questions and "
+                        "answers; the list of tests and the test index now list it last.")
+      .arg(name, why);
+}
+
 QString notDeleted(const QString& name, const QString& why) {
   return QStringLiteral("The test \"%1\" could not be deleted: the test index could not be written (%2).  "
                         "The list of tests and the test index are as they were.")
@@ -318,11 +326,15 @@ void Maintenance::DeleteTest_Action() {
   }
   QStringList names = testNames();
   names.removeAt(row);
+  const bool defaultPutBack = test_store::putDefaultTestFirst(names);
   if (const QString error = saveIndex(names); !error.isEmpty()) {
     messages().MsgBox(notDeleted(name, error));
     return;
   }
-  Tests->RemoveRow(row);
+  if (defaultPutBack)
+    listNames(names);
+  else
+    Tests->RemoveRow(row);
   DeleteTest->SetDefault(false);
   TestName->SetText(QString());
   TestLB->DeleteAllRows();
@@ -374,23 +386,45 @@ bool Maintenance::saveFileData(const std::vector<int>& replaced) {
     say(test_store::kNoIndexMessage);
     return false;
   }
-  const QString path = test_store::testFilePath(name);
-  const bool newFile = !platform::fileExists(path);
-  if (const QString error = test_store::writeTestFile(name, *TestLB); !error.isEmpty()) {
-    messages().MsgBox(notSaved(name, error));
-    return false;
-  }
   QStringList names = testNames();
   for (auto row = replaced.rbegin(); row != replaced.rend(); ++row) names.removeAt(*row);
   names.append(name);
-  if (const QString error = saveIndex(names); !error.isEmpty()) {
-    // Not listed, so not kept: a file that was not there before goes again.
-    if (newFile) platform::deleteFile(path);
-    messages().MsgBox(notSaved(name, QStringLiteral("the test index could not be written (%1)").arg(error)));
+  const bool defaultPutBack = test_store::putDefaultTestFirst(names);
+
+  // Both files as they were after any failure: a new test's file is written first and goes again
+  // when the index cannot be written; a replaced test's new file is made whole beside the old one
+  // and takes its place only once the index has been written.
+  const QString path = test_store::testFilePath(name);
+  const bool replacing = platform::fileExists(path);
+  QString indexError;
+  bool indexWritten = false;
+  const auto writeIndex = [&] {
+    indexError = saveIndex(names);
+    indexWritten = indexError.isEmpty();
+    return indexError;
+  };
+  QString error = test_store::writeTestFile(name, *TestLB, replacing ? std::function<QString()>(writeIndex) : nullptr);
+  if (error.isEmpty() && !replacing && !writeIndex().isEmpty()) {
+    // Not listed, so not kept.
+    platform::deleteFile(path);
+    error = indexError;
+  }
+  if (!error.isEmpty() && !indexWritten) {
+    messages().MsgBox(notSaved(name, indexError.isEmpty()
+                                          ? error
+                                          : QStringLiteral("the test index could not be written (%1)").arg(indexError)));
     return false;
   }
-  for (auto row = replaced.rbegin(); row != replaced.rend(); ++row) Tests->RemoveRow(*row);
-  Tests->AddRow(name);
+  if (defaultPutBack) {
+    listNames(names);
+  } else {
+    for (auto row = replaced.rbegin(); row != replaced.rend(); ++row) Tests->RemoveRow(*row);
+    Tests->AddRow(name);
+  }
+  if (!error.isEmpty()) {
+    messages().MsgBox(savedOnlyInTheIndex(name, error));
+    return false;
+  }
   return true;
 }
 
@@ -410,6 +444,11 @@ QStringList Maintenance::testNames() const {
   QStringList names;
   for (int i = 0; i < Tests->ListCount(); ++i) names.push_back(Tests->Cell(i, 0));
   return names;
+}
+
+void Maintenance::listNames(const QStringList& names) {
+  Tests->DeleteAllRows();
+  for (const QString& name : names) Tests->AddRow(name);
 }
 
 void Maintenance::resetForm() {

@@ -59,9 +59,10 @@ class Maintenance final : public platform::WindowOf<Maintenance> {
   void ClearInfo_Action();
 
   void getNewFileData();
-  /// Stores the test of the form: its file, then the index from the list as it is to be, then
-  /// the list itself, where the rows `replaced` go and the name is appended. False when a write
-  /// failed, after saying so; the list, the index and the form are then as they were.
+  /// Stores the test of the form: its file and the index from the list as it is to be (the
+  /// default test first), then the list itself, where the rows `replaced` go and the name is
+  /// appended. False when a write failed, after saying so; the test's file, the list, the index
+  /// and the form are then as they were, or the message says what was written.
   bool saveFileData(const std::vector<int>& replaced = {});
   void getIndex();
   /// Writes the test index from the names; an error text, empty on success.
@@ -79,6 +80,8 @@ class Maintenance final : public platform::WindowOf<Maintenance> {
  private:
   bool mayChangeSelectedQA(const char* defaultTestRefusal);
   QStringList testNames() const;
+  /// Makes the list of tests hold these names.
+  void listNames(const QStringList& names);
   void resetForm();
   std::unique_ptr<Ui::MaintenanceForm> ui_;
 };

@@ -25,7 +25,7 @@ NameProblem checkTestName(const QString& name) {
   if (platform::sameText(fileName, QLatin1String("testindex.txt")) ||
       platform::sameText(fileName, QLatin1String("quizmere.txt")))
     return NameProblem::DataFileName;
-  if (platform::fileNameBytes(fileName) > kLongestFileName) return NameProblem::TooLong;
+  if (platform::fileNameBytes(fileName) > kLongestTestFileName) return NameProblem::TooLong;
   return NameProblem::None;
 }
 

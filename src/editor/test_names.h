@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include "platform/text_files.h"
+
 namespace editor {
 
 // Why a name cannot be a test's name, in the order the check looks.
@@ -13,11 +15,14 @@ enum class NameProblem {
   Empty,         // an imported file's name too short to leave one
   LineBreak,     // would split the test index's line in two
   DataFileName,  // its file would be the test index or the preferences file
-  TooLong,       // its file name would be longer than the file system takes
+  TooLong,       // its file name, or its temporary file's, would be longer than the file system takes
 };
 
 /// The longest file name, in UTF-8 bytes, that the file system takes.
 inline constexpr int kLongestFileName = 255;
+/// The longest test file name, in bytes, that can be saved again and again: each save writes a
+/// temporary file beside the old one whose name is longer by platform::kTemporaryNameBytes.
+inline constexpr int kLongestTestFileName = kLongestFileName - platform::kTemporaryNameBytes;
 
 /// Whether the name can be stored as a test whose file is a direct child of the data folder.
 NameProblem checkTestName(const QString& name);

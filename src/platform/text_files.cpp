@@ -7,17 +7,39 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
 std::optional<TextInputStream> TextInputStream::Open(const QString& path) {
-  QFileInfo info(path);
-  if (!info.exists() || info.isDir()) return std::nullopt;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  QByteArray data = file.readAll();
-  if (file.error() != QFileDevice::NoError) return std::nullopt;
+  // Opened without waiting (a FIFO would wait for a writer) and read only when it is a regular
+  // file: a FIFO, a device or a socket would block, or never end (/dev/zero).
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  QByteArray data;
+  data.reserve(static_cast<qsizetype>(info.st_size));
+  char piece[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, piece, sizeof piece);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return std::nullopt;
+    }
+    data.append(piece, n);
+  }
+  ::close(fd);
   return TextInputStream(std::move(data));
 }
 
@@ -35,16 +57,64 @@ QString TextInputStream::ReadLine() {
   return line;
 }
 
-QString writeTextFile(const QString& path, const QString& content) {
+namespace {
+
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Makes a rename or a new entry in the folder durable; what fails here leaves the file in place
+// all the same, so nothing is reported.
+void syncFolderOf(const QString& path) {
+  const int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+QString writeTextFile(const QString& path, const QString& content, const std::function<QString()>& beforeSwap) {
+  // A FIFO, a device or a folder (after links: QSaveFile writes a link's target) is not ours to
+  // replace: as root, a link to /dev/zero would otherwise replace the device itself.
+  struct stat there {};
+  if (::stat(QFile::encodeName(path).constData(), &there) == 0 && !S_ISREG(there.st_mode))
+    return QStringLiteral("\"%1\" is not a regular file").arg(QFileInfo(path).fileName());
+
+  // Unbuffered, so that every write reaches the system at once and its failure is seen here:
+  // Qt 6.4's commit() reports success after a buffered flush that failed on a full disk.
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return file.errorString();
   const QByteArray bytes = content.toUtf8();
-  if (file.write(bytes) != bytes.size()) {
+  qsizetype written = 0;
+  while (written < bytes.size()) {
+    // A short write (the disk filled up) is followed by one that says why.
+    const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
+    if (n <= 0) {
+      const QString error = file.errorString();
+      file.cancelWriting();
+      return error;
+    }
+    written += n;
+  }
+  if (!file.flush()) {
     const QString error = file.errorString();
     file.cancelWriting();
     return error;
   }
+  // On the disk before it takes the old file's place, or a crash could leave an empty file there.
+  if (::fsync(file.handle()) != 0) {
+    const QString error = systemError(errno);
+    file.cancelWriting();
+    return error;
+  }
+  if (beforeSwap) {
+    if (QString error = beforeSwap(); !error.isEmpty()) {
+      file.cancelWriting();
+      return error;
+    }
+  }
   if (!file.commit()) return file.errorString();
+  syncFolderOf(path);
   return QString();
 }
 
@@ -81,6 +151,7 @@ bool createFolderWithFile(const QString& path, const QString& fileName, const QS
   if (std::rename(QFile::encodeName(building.path()).constData(), QFile::encodeName(path).constData()) != 0)
     return folderExists(path);
   building.setAutoRemove(false);
+  syncFolderOf(path);
   return true;
 }
 
@@ -90,7 +161,11 @@ bool deleteFile(const QString& path) {
 }
 
 QString preferencesFolder() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  // A relative $XDG_CONFIG_HOME is ignored, as the XDG base directory rules say: it would put the
+  // data folder below whatever folder the program was started from.
+  const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+  if (!configHome.isEmpty() && QDir::isAbsolutePath(configHome)) return QDir::cleanPath(configHome);
+  return QDir::homePath() + QStringLiteral("/.config");
 }
 
 QString documentsFolder() {

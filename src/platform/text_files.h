@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -12,7 +13,8 @@ namespace platform {
 /// terminator is a line too. Bytes that are not UTF-8 become replacement characters.
 class TextInputStream final {
  public:
-  /// Opens the file; nothing when it is missing, a folder, or cannot be read.
+  /// Opens the file; nothing when it is missing, cannot be read, or is not a regular file after
+  /// links are followed (a FIFO, a device or a socket would block or never end). Never blocks.
   static std::optional<TextInputStream> Open(const QString& path);
   /// Reads the bytes as a file's content would be read.
   static TextInputStream FromBytes(QByteArray data) { return TextInputStream(std::move(data)); }
@@ -28,9 +30,18 @@ class TextInputStream final {
   qsizetype pos_ = 0;
 };
 
-/// Writes the text as the file's whole new content: it is complete on disk before it replaces
-/// the old file, so a failure leaves the old file as it was. Returns an error text, empty on success.
-QString writeTextFile(const QString& path, const QString& content);
+/// Writes the text as the file's whole new content: every byte written and synced to the disk
+/// before it replaces the old file, so a failure leaves the old file byte for byte (or no file
+/// where there was none) and no temporary file. Only a regular file (after links) or a missing
+/// one is replaced. When beforeSwap is given it runs once the new content is safe on disk and
+/// before it takes the old file's place; an error text from it cancels the write and is returned.
+/// Returns an error text, empty on success.
+QString writeTextFile(const QString& path, const QString& content,
+                      const std::function<QString()>& beforeSwap = {});
+
+/// How many bytes the temporary file that a write makes beside its file adds to that file's name
+/// (".XXXXXX"): a file can be written again only when its name and these fit the file system.
+inline constexpr int kTemporaryNameBytes = 7;
 
 /// Each line followed by a line feed, the terminator of all data files.
 QString joinLines(const QStringList& lines);
@@ -51,7 +62,7 @@ bool createFolderWithFile(const QString& path, const QString& fileName, const QS
 /// Deletes the file; true when it is gone afterwards.
 bool deleteFile(const QString& path);
 
-/// The user's configuration folder: $XDG_CONFIG_HOME, else ~/.config.
+/// The user's configuration folder: $XDG_CONFIG_HOME when it is an absolute path, else ~/.config.
 QString preferencesFolder();
 /// /Documents when it exists, else the user's Documents folder.
 QString documentsFolder();

@@ -4,7 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <tuple>
 #include <limits>
 #include <optional>
 #include <random>
@@ -16,6 +20,7 @@
 #include "drill/control_panel.h"
 #include "support/app_fixture.h"
 #include "support/disk_snapshot.h"
+#include "support/odd_files.h"
 
 #include "support/rows.h"
 
@@ -331,6 +336,70 @@ TEST_F(HostileInput, PreferencesAreTakenAsTheySayAndSavedBackInTwoLines) {
     EXPECT_TRUE(fake.messages.shown.isEmpty());
     closeAllWindows();
     app.reset();
+  }
+}
+
+// A FIFO, a socket or a device (or a link to one) as the preferences, the test index or a test
+// file is read at once as a file that cannot be opened: the defaults, "There is no Test Index
+// file!", a test with no Q/A sets. It is never waited on or read without end, and closing the
+// Control Panel leaves it as it was and quits.
+TEST_F(HostileInput, FilesThatAreNoRegularFilesAreReadAsFilesThatCannotBeOpened) {
+  enum class Role { Preferences, Index, TestFile };
+  struct Case {
+    const char* name;
+    Role role;
+    QString file;
+    QByteArray fed;  // what a reader that waited at a FIFO would read
+  };
+  const Case roles[] = {
+      {"the preferences", Role::Preferences, QStringLiteral("quizmere.txt"), "#MyMode Hear\n#Window1Position 1,2\n"},
+      {"the test index", Role::Index, QStringLiteral("testindex.txt"), "U.S. Capitals\nT\n"},
+      {"a test file", Role::TestFile, QStringLiteral("T.txt"), "Waited\tfor\n"},
+  };
+  QTemporaryDir spare;
+  odd_files::FifoFeeder feeder;
+  for (const odd_files::Kind& kind : odd_files::kinds()) {
+    for (const Case& c : roles) {
+      SCOPED_TRACE(::testing::Message() << kind.name << " as " << c.name);
+      QDir(config.dataFolder()).removeRecursively();
+      config.write(QStringLiteral("testindex.txt"), "U.S. Capitals\nT\n");
+      config.write(QStringLiteral("T.txt"), "Q\tA\n");
+      config.write(QStringLiteral("quizmere.txt"), "#Window1Position 10,20\n#MyMode Hear\n");
+      const QString path = dataFile(c.file);
+      ASSERT_TRUE(QFile::remove(path));
+      ASSERT_TRUE(kind.make(path, spare.path())) << std::strerror(errno);
+      const QString odd = odd_files::describe(path);
+      feeder.clear();
+      feeder.feed(path, c.fed);
+      prefModule::reset();
+      fake.messages.shown.clear();
+
+      startApp();
+      switch (c.role) {
+        case Role::Preferences:
+          EXPECT_EQ(std::tuple(prefModule::Window1Top, prefModule::Window1Left, prefModule::MyMode),
+                    std::tuple(150, 150, QStringLiteral("See")));
+          EXPECT_TRUE(fake.messages.shown.isEmpty());
+          break;
+        case Role::Index:
+          EXPECT_EQ(fake.messages.shown, QStringList{"There is no Test Index file!"});
+          EXPECT_EQ(cp().Tests->ListCount(), 0);
+          break;
+        case Role::TestFile:
+          ASSERT_EQ(cp().Tests->ListCount(), 2);
+          cp().Tests->SetListIndex(1);
+          EXPECT_EQ(cp().Tests2.ListCount(), 0);
+          EXPECT_EQ(cp().TestSelected->Text(), QStringLiteral("T"));
+          EXPECT_TRUE(fake.messages.shown.isEmpty());
+          break;
+      }
+      cp().close();
+      EXPECT_TRUE(app->isQuitting());
+      EXPECT_EQ(odd_files::describe(path), odd) << "what stood there was replaced or changed";
+      closeAllWindows();
+      app.reset();
+      Module1::reset();
+    }
   }
 }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "core/module1.h"
 #include "core/test_store.h"
 #include "platform/controls.h"
@@ -164,6 +168,57 @@ TEST(TestIndex, ReadsNamesUpToTheFirstEmptyLineOrSaysItIsMissing) {
   EXPECT_EQ(names.Cell(0, 0), QStringLiteral("U.S. Capitals"));
   EXPECT_EQ(names.Cell(1, 0), QStringLiteral("Mine"));
   EXPECT_EQ(messages.shown.size(), 1);
+}
+
+// The data folder lies in $XDG_CONFIG_HOME when that is an absolute path; a relative one is
+// ignored as the XDG base directory rules say (else it would follow the folder the program was
+// started from), and so is an empty one: ~/.config then.
+TEST(DataFolder, IsInTheConfigurationFolderWhereARelativeOneIsIgnored) {
+  struct Row {
+    const char* value;  // nothing: not set
+    const char* folder;  // below the home folder, or absolute
+  };
+  const Row rows[] = {
+      {"/somewhere/config", "/somewhere/config/Quizmere"},
+      {"/somewhere/config/", "/somewhere/config/Quizmere"},
+      {nullptr, ".config/Quizmere"},
+      {"", ".config/Quizmere"},
+      {"relative/config", ".config/Quizmere"},
+      {"./config", ".config/Quizmere"},
+      {"config", ".config/Quizmere"},
+      {"~/config", ".config/Quizmere"},  // no shell expands it: relative too
+  };
+  QTemporaryDir home;
+  const QByteArray savedHome = qgetenv("HOME");
+  const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+  const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("HOME", home.path().toUtf8());
+  for (const Row& row : rows) {
+    if (row.value)
+      qputenv("XDG_CONFIG_HOME", row.value);
+    else
+      qunsetenv("XDG_CONFIG_HOME");
+    const QString folder = QString::fromUtf8(row.folder);
+    EXPECT_EQ(test_store::dataFolder(), folder.startsWith(u'/') ? folder : home.path() + u'/' + folder)
+        << (row.value ? row.value : "(not set)");
+  }
+
+  // Started from another folder with a relative value, the first start makes its data folder in
+  // the home folder's ~/.config and nothing where it was started.
+  QTemporaryDir startedFrom;
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(startedFrom.path()));
+  qputenv("XDG_CONFIG_HOME", "relative");
+  Module1::CheckFolder();
+  QDir::setCurrent(before);
+  EXPECT_TRUE(QFile::exists(home.path() + QStringLiteral("/.config/Quizmere/testindex.txt")));
+  EXPECT_TRUE(QDir(startedFrom.path()).isEmpty());
+
+  qputenv("HOME", savedHome);
+  if (hadConfig)
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+  else
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

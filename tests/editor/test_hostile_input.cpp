@@ -18,6 +18,7 @@
 #include "editor/test_names.h"
 #include "support/app_fixture.h"
 #include "support/disk_snapshot.h"
+#include "support/odd_files.h"
 
 #include "support/rows.h"
 
@@ -308,6 +309,31 @@ TEST_F(HostileImport, FilesOfEveryKindAreStoredByTheReadingRule) {
     }
     EXPECT_EQ(after, expected);
     EXPECT_EQ(snapshotOf(sources_.path()), sources);
+  }
+}
+
+// A FIFO, a socket or a device (or a link to one) chosen in "Select a Text file" is a file that
+// cannot be read: the message says so at once, nothing is stored, and it stays as it was.
+TEST_F(HostileImport, AFileThatIsNoRegularFileCannotBeRead) {
+  Maintenance& m = open("U.S. Capitals\nMine\n");
+  QTemporaryDir spare;
+  odd_files::FifoFeeder feeder;
+  int i = 0;
+  for (const odd_files::Kind& kind : odd_files::kinds()) {
+    SCOPED_TRACE(kind.name);
+    const QString fileName = QStringLiteral("Odd %1.txt").arg(++i);
+    const QString path = sources_.path() + u'/' + fileName;
+    ASSERT_TRUE(kind.make(path, spare.path()));
+    const QString odd = odd_files::describe(path);
+    feeder.feed(path, "Waited\tfor\n");
+    shown().clear();
+    const auto files = disk();
+    import(m, path);
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("The file \"%1\" could not be read, so nothing was imported.").arg(fileName)});
+    EXPECT_EQ(namesOf(*m.Tests), (QStringList{"U.S. Capitals", "Mine"}));
+    EXPECT_EQ(m.TestLB->ListCount(), 0);
+    EXPECT_EQ(disk(), files);
+    EXPECT_EQ(odd_files::describe(path), odd);
   }
 }
 

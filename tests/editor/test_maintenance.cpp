@@ -10,7 +10,9 @@
 #include <QTest>
 #include <functional>
 #include <map>
+#include <optional>
 
+#include "core/module1.h"
 #include "core/test_store.h"
 #include "drill/control_panel.h"
 #include "editor/maintenance_window.h"
@@ -656,7 +658,7 @@ TEST_F(MaintenanceTest, UnsafeNamesAreRefusedBeforeAnythingIsAskedOrWritten) {
   const QString names[] = {QStringLiteral("a/b"),       QStringLiteral("../up"),    QStringLiteral("x") + QChar(u'\0'),
                            QStringLiteral("."),         QStringLiteral(".."),       QStringLiteral("two\nlines"),
                            QStringLiteral("testindex"), QStringLiteral("QuizMere"), QString(252, u'x'),
-                           e.repeated(126)};
+                           e.repeated(126),             QString(245, u'x'),         e.repeated(122) + u'x'};
   Maintenance& m = open("U.S. Capitals\ntestindex\n");  // a match would ask to replace
   for (const QString& name : names) {
     m.ClearInfo->click();
@@ -673,10 +675,21 @@ TEST_F(MaintenanceTest, UnsafeNamesAreRefusedBeforeAnythingIsAskedOrWritten) {
   }
   EXPECT_TRUE(fake.messages.asked.empty());
 
-  // The longest name the file system takes is stored.
-  m.TestName->SetText(QString(251, u'x'));
+  // The longest name that leaves room for the temporary file beside its file is stored, and
+  // stored again over itself (a file name of 249 bytes and more saves once, never twice).
+  const QString longest(244, u'x');
+  shown().clear();
+  m.TestName->SetText(longest);
   m.SaveTest->click();
-  EXPECT_EQ(config.read(QString(251, u'x') + QStringLiteral(".txt")), QByteArray("Q\tA\n"));
+  EXPECT_TRUE(shown().isEmpty()) << shown().join(u'\n').toStdString();
+  EXPECT_EQ(config.read(longest + QStringLiteral(".txt")), QByteArray("Q\tA\n"));
+  m.TestName->SetText(longest);
+  addQA(m, QStringLiteral("Q2"), QStringLiteral("A2"));
+  m.SaveTest->click();
+  EXPECT_EQ(fake.messages.asked.size(), 1u) << "the replace question";
+  EXPECT_TRUE(shown().isEmpty()) << shown().join(u'\n').toStdString();
+  EXPECT_EQ(config.read(longest + QStringLiteral(".txt")), QByteArray("Q2\tA2\n"));
+  EXPECT_EQ(config.read(QStringLiteral("testindex.txt")), "U.S. Capitals\ntestindex\n" + longest.toUtf8() + "\n");
 }
 
 // Each row breaks the data folder in a way that stops writes even for root, proves that it does,
@@ -689,7 +702,6 @@ TEST_F(MaintenanceTest, AFailedWriteSaysSoAndLosesNothing) {
     std::function<void(Maintenance&)> prepare;
     platform::PushButton* Maintenance::*button;
     const char* messageStart;
-    std::map<QString, QByteArray> changedFiles;  // what may differ afterwards
   };
   auto folderAt = [](const char* name) {
     return [=](ConfigFolder& c) { ASSERT_TRUE(QDir(c.dataFolder()).mkdir(QString::fromUtf8(name))); };
@@ -705,17 +717,15 @@ TEST_F(MaintenanceTest, AFailedWriteSaysSoAndLosesNothing) {
   auto selectMine = [](Maintenance& m) { m.Tests->SetListIndex(1); };
   const Row rows[] = {
       {"a folder where the new test's file would go", folderAt("New.txt"), QStringLiteral("New.txt"), named("New"),
-       &Maintenance::SaveTest, "The test \"New\" could not be saved: ", {}},
+       &Maintenance::SaveTest, "The test \"New\" could not be saved: "},
       {"the index cannot be written, new test", indexIsAFolder, QStringLiteral("testindex.txt"), named("Fresh"),
-       &Maintenance::SaveTest, "The test \"Fresh\" could not be saved: the test index could not be written (", {}},
-      // The replaced file holds the form's Q/A sets, which the form still shows as well.
+       &Maintenance::SaveTest, "The test \"Fresh\" could not be saved: the test index could not be written ("},
+      // The new Q/A sets never take the old ones' place: the form still shows them.
       {"the index cannot be written, replacing a test", indexIsAFolder, QStringLiteral("testindex.txt"),
        named("Mine"), &Maintenance::SaveTest,
-       "The test \"Mine\" could not be saved: the test index could not be written (",
-       {{QStringLiteral("Mine.txt"), QByteArray("typed\tset\n")}}},
+       "The test \"Mine\" could not be saved: the test index could not be written ("},
       {"the index cannot be written, deleting a test", indexIsAFolder, QStringLiteral("testindex.txt"), selectMine,
-       &Maintenance::DeleteTest, "The test \"Mine\" could not be deleted: the test index could not be written (",
-       {}},
+       &Maintenance::DeleteTest, "The test \"Mine\" could not be deleted: the test index could not be written ("},
   };
   for (const Row& row : rows) {
     closeAllWindows();
@@ -734,8 +744,7 @@ TEST_F(MaintenanceTest, AFailedWriteSaysSoAndLosesNothing) {
     ASSERT_FALSE(platform::writeTextFile(probe, QStringLiteral("x")).isEmpty()) << row.what << ": writes still work";
     shown().clear();
     const Form before = formOf(m);
-    auto expected = disk();
-    for (const auto& [name, bytes] : row.changedFiles) expected[name] = bytes;
+    const auto expected = disk();
 
     (m.*row.button)->click();
     ASSERT_EQ(shown().size(), 1) << row.what;
@@ -946,6 +955,70 @@ TEST_F(MaintenanceTest, ClosingHandsTheListToTheControlPanelWhichDrillsTheNewTes
   EXPECT_EQ(cp.TestSelected->Text(), QStringLiteral("Birds"));
   ASSERT_EQ(cp.Tests2.ListCount(), 1);
   EXPECT_EQ(cp.Tests2.Cell(0, 1), QStringLiteral("red"));
+}
+
+// The first row is the default test by its place: an index that was lost (missing or empty) gets
+// the default test back first when the editor next writes it, so that a new test is its own.
+TEST_F(MaintenanceTest, ATestSavedAfterTheIndexWasLostIsDrilledWithItsOwnSets) {
+  struct Row {
+    const char* what;
+    std::optional<QByteArray> index;  // nothing: no file
+    QStringList messages;              // at start and when the window opens
+  };
+  const Row rows[] = {
+      {"no index", std::nullopt, {"There is no Test Index file!", "There is no Test Index file!"}},
+      {"an empty index", QByteArray(""), {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    closeAllWindows();
+    app.reset();
+    Module1::reset();
+    QDir(config.dataFolder()).removeRecursively();
+    QDir().mkpath(config.dataFolder());
+    if (row.index) config.write(QStringLiteral("testindex.txt"), *row.index);
+    shown().clear();
+    startApp();
+    Window1& cp = Window1::instance();
+    ASSERT_TRUE(app->handleMenuItem(QStringLiteral("MaintenanceShowMaintenance")));
+    Maintenance& m = Maintenance::instance();
+    EXPECT_EQ(shown(), row.messages);
+    ASSERT_EQ(m.Tests->ListCount(), 0);
+
+    m.TestName->SetText(QStringLiteral("Birds"));
+    addQA(m, QStringLiteral("Robin"), QStringLiteral("red"));
+    m.SaveTest->click();
+    EXPECT_EQ(shown(), row.messages);
+    EXPECT_EQ(config.read(QStringLiteral("testindex.txt")), QByteArray("U.S. Capitals\nBirds\n"));
+    EXPECT_EQ(cells(*m.Tests), (QStringList{"U.S. Capitals", "Birds"}));
+    m.Tests->SetListIndex(1);
+    EXPECT_EQ(cells(*m.TestLB), QStringList{"Robin"});
+
+    m.close();
+    ASSERT_EQ(cells(*cp.Tests), (QStringList{"U.S. Capitals", "Birds"}));
+    cp.Tests->SetListIndex(1);
+    EXPECT_EQ(cp.TestSelected->Text(), QStringLiteral("Birds"));
+    ASSERT_EQ(cp.Tests2.ListCount(), 1);
+    cp.MyStart->Push();
+    EXPECT_EQ(Module1::TheText, QStringLiteral("Robin"));
+    cp.MyStop->Push();
+    cp.Tests->SetListIndex(0);
+    EXPECT_EQ(cp.Tests2.ListCount(), 50);
+  }
+}
+
+// An index written by hand without the default test first gets it back when the editor next
+// writes it, whatever the editor changes: deleting a test too.
+TEST_F(MaintenanceTest, DeletingFromAnIndexWithoutTheDefaultTestPutsItBackFirst) {
+  config.write(QStringLiteral("Mine.txt"), "Q\tA\n");
+  config.write(QStringLiteral("Other.txt"), "Q\tA\n");
+  Maintenance& m = open("Mine\nOther\n");
+  m.Tests->SetListIndex(1);
+  m.DeleteTest->click();
+  EXPECT_TRUE(shown().isEmpty());
+  EXPECT_EQ(config.read(QStringLiteral("testindex.txt")), QByteArray("U.S. Capitals\nMine\n"));
+  EXPECT_EQ(cells(*m.Tests), (QStringList{"U.S. Capitals", "Mine"}));
+  EXPECT_FALSE(config.exists(QStringLiteral("Other.txt")));
 }
 
 TEST_F(MaintenanceTest, QuittingWithTheWindowOpenMakesNoNewControlPanel) {

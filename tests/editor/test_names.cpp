@@ -23,8 +23,9 @@ TEST(CheckTestName, RefusesNamesWhoseFileWouldNotBeAPlainTestFileOfTheDataFolder
       {QStringLiteral("testindex.txt"), NameProblem::None},  // its file is "testindex.txt.txt"
       {QStringLiteral("testindex "), NameProblem::None},
       {QStringLiteral("a\\b"), NameProblem::None},
-      {QString(251, u'x'), NameProblem::None},  // 255 bytes with ".txt"
-      {e.repeated(125) + QStringLiteral("x"), NameProblem::None},  // 251 bytes
+      // The longest: 248 bytes with ".txt", so that the temporary file beside it (7 more) fits 255.
+      {QString(244, u'x'), NameProblem::None},
+      {e.repeated(122), NameProblem::None},  // 244 bytes
       {QStringLiteral("a/b"), NameProblem::SlashOrNul},
       {QStringLiteral("/"), NameProblem::SlashOrNul},
       {QStringLiteral("../up"), NameProblem::SlashOrNul},
@@ -40,12 +41,13 @@ TEST(CheckTestName, RefusesNamesWhoseFileWouldNotBeAPlainTestFileOfTheDataFolder
       {QStringLiteral("TestIndex"), NameProblem::DataFileName},
       {QStringLiteral("quizmere"), NameProblem::DataFileName},
       {QStringLiteral("QUIZMERE"), NameProblem::DataFileName},
-      {QString(252, u'x'), NameProblem::TooLong},
-      {e.repeated(126), NameProblem::TooLong},  // 126 characters, but 252 bytes
+      {QString(245, u'x'), NameProblem::TooLong},
+      {e.repeated(122) + QStringLiteral("x"), NameProblem::TooLong},  // 123 characters, but 245 bytes
+      {QString(251, u'x'), NameProblem::TooLong},  // a file name of 255 bytes: saved once, never again
       // A lone surrogate is one "?" in UTF-8 text but a replacement character, three bytes, in a
       // file name.
-      {QString(83, QChar(0xD800)), NameProblem::None},
-      {QString(84, QChar(0xDC00)), NameProblem::TooLong},
+      {QString(81, QChar(0xD800)), NameProblem::None},
+      {QString(82, QChar(0xDC00)), NameProblem::TooLong},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(editor::checkTestName(row.name), row.problem) << row.name.toStdString();
