@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "core/module1.h"
@@ -107,6 +108,51 @@ TEST_F(TestFiles, WrittenTestReadsBackInOrder) {
   EXPECT_EQ(config.read(QStringLiteral("Empty.txt")), QByteArray(""));
   ASSERT_EQ(test_store::writeTestIndex({QStringLiteral("U.S. Capitals"), QStringLiteral("Mine")}), QString());
   EXPECT_EQ(config.read(QStringLiteral("testindex.txt")), QByteArray("U.S. Capitals\nMine\n"));
+}
+
+// What runs before the new file takes the old one's place (the editor writes the index there):
+// its failure leaves the old file, and so does a swap that fails after it; neither leaves a
+// temporary file.
+TEST_F(TestFiles, WhatRunsBeforeTheSwapDecidesWhetherItComes) {
+  platform::Table rows{2};
+  rows.AddRow(QStringLiteral("New"));
+  rows.SetCell(0, 1, QStringLiteral("set"));
+  const auto entries = [&] {
+    return QDir(config.dataFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  };
+  config.write(QStringLiteral("Mine.txt"), "Old\tset\n");
+
+  int ran = 0;
+  EXPECT_EQ(test_store::writeTestFile(QStringLiteral("Mine"), rows, [&] {
+              ++ran;
+              return QStringLiteral("the index could not be written");
+            }),
+            QStringLiteral("the index could not be written"));
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(config.read(QStringLiteral("Mine.txt")), QByteArray("Old\tset\n"));
+  EXPECT_EQ(entries(), QStringList{"Mine.txt"});
+
+  // The old file turned into a folder meanwhile: the swap fails and says so.
+  const QString path = test_store::testFilePath(QStringLiteral("Mine"));
+  EXPECT_NE(test_store::writeTestFile(QStringLiteral("Mine"), rows, [&] {
+              QFile::remove(path);
+              QDir().mkpath(path + QStringLiteral("/inside"));
+              return QString();
+            }),
+            QString());
+  EXPECT_TRUE(QFileInfo(path).isDir());
+  EXPECT_EQ(entries(), QStringList{"Mine.txt"});
+
+  QDir(path).removeRecursively();
+  config.write(QStringLiteral("Mine.txt"), "Old\tset\n");
+  EXPECT_EQ(test_store::writeTestFile(QStringLiteral("Mine"), rows, [&] {
+              // The old content is still in place while it runs.
+              EXPECT_EQ(config.read(QStringLiteral("Mine.txt")), QByteArray("Old\tset\n"));
+              return QString();
+            }),
+            QString());
+  EXPECT_EQ(config.read(QStringLiteral("Mine.txt")), QByteArray("New\tset\n"));
+  EXPECT_EQ(entries(), QStringList{"Mine.txt"});
 }
 
 TEST(DefaultTest, HoldsTheFiftyCapitalsInStoredOrder) {
