@@ -118,28 +118,21 @@ TEST_F(FullDisk, AWriteIsWholeOrLeavesTheOldFileByteForByte) {
     list.removeLast();
     return list;
   };
+  const auto writeTest = [&](const QString& name, const QString& content) -> std::optional<QString> {
+    platform::Table rows(2);
+    for (const QString& line : lines(content)) {
+      const auto [q, a] = test_store::splitQA(line);
+      rows.AddRow(q);
+      rows.SetCell(rows.LastIndex(), 1, a);
+    }
+    return test_store::writeTestFile(name, rows);
+  };
   const Writer writers[] = {
       {"test file", QStringLiteral("Mine.txt"),
-       [&](const QString& content) -> std::optional<QString> {
-         platform::Table rows(2);
-         for (const QString& line : lines(content)) {
-           const auto [q, a] = test_store::splitQA(line);
-           rows.AddRow(q);
-           rows.SetCell(rows.LastIndex(), 1, a);
-         }
-         return test_store::writeTestFile(QStringLiteral("Mine"), rows);
-       },
+       [&](const QString& content) { return writeTest(QStringLiteral("Mine"), content); },
        [](qsizetype size) { return versionText("new", size); }},
       {"a new test's file", QStringLiteral("Fresh.txt"),
-       [&](const QString& content) -> std::optional<QString> {
-         platform::Table rows(2);
-         for (const QString& line : lines(content)) {
-           const auto [q, a] = test_store::splitQA(line);
-           rows.AddRow(q);
-           rows.SetCell(rows.LastIndex(), 1, a);
-         }
-         return test_store::writeTestFile(QStringLiteral("Fresh"), rows);
-       },
+       [&](const QString& content) { return writeTest(QStringLiteral("Fresh"), content); },
        [](qsizetype size) { return versionText("new", size); }},
       {"test index", QStringLiteral("testindex.txt"),
        [&](const QString& content) -> std::optional<QString> { return test_store::writeTestIndex(lines(content)); },

@@ -211,20 +211,6 @@ QByteArray replyOf(int status, const QByteArray& headers, const QByteArray& body
   return reply + "Connection: close\r\n\r\n" + body;
 }
 
-QByteArray zlibPacked(const QByteArray& bytes, int windowBits) {
-  z_stream stream{};
-  deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-  QByteArray packed(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(bytes.size()))), Qt::Uninitialized);
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
-  stream.avail_in = static_cast<uInt>(bytes.size());
-  stream.next_out = reinterpret_cast<Bytef*>(packed.data());
-  stream.avail_out = static_cast<uInt>(packed.size());
-  deflate(&stream, Z_FINISH);
-  packed.resize(static_cast<qsizetype>(stream.total_out));
-  deflateEnd(&stream);
-  return packed;
-}
-
 QByteArray randomBytes(qsizetype size, unsigned seed) {
   std::mt19937 random(seed);
   QByteArray bytes(size, Qt::Uninitialized);
@@ -285,9 +271,9 @@ TEST(HTTPSocket, ABodyIsReadUpToItsBoundAndACompressedOneOnlyWhenItUnpacksWhole)
       {"gzip that unpacks one byte over", Answer::Reply,
        replyOf(200, gzip, ScriptedHttpServer::gzip(atBound + "x"), ScriptedHttpServer::gzip(atBound + "x").size()),
        tooLarge},
-      {"deflate as zlib", Answer::Reply, replyOf(200, "Content-Encoding: deflate\r\n", zlibPacked(doc, MAX_WBITS)), page,
+      {"deflate as zlib", Answer::Reply, replyOf(200, "Content-Encoding: deflate\r\n", ScriptedHttpServer::zlibPacked(doc, MAX_WBITS)), page,
        doc},
-      {"deflate raw", Answer::Reply, replyOf(200, "Content-Encoding: deflate\r\n", zlibPacked(doc, -MAX_WBITS)), page,
+      {"deflate raw", Answer::Reply, replyOf(200, "Content-Encoding: deflate\r\n", ScriptedHttpServer::zlibPacked(doc, -MAX_WBITS)), page,
        doc},
       {"a coding that was not asked for", Answer::Reply, replyOf(200, "Content-Encoding: br\r\n", doc, doc.size()),
        broken},

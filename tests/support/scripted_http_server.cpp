@@ -42,9 +42,11 @@ QByteArray ScriptedHttpServer::page(int status, const QByteArray& body, const QB
   return reply + body;
 }
 
-QByteArray ScriptedHttpServer::gzip(const QByteArray& bytes) {
+QByteArray ScriptedHttpServer::gzip(const QByteArray& bytes) { return zlibPacked(bytes, MAX_WBITS + 16); }
+
+QByteArray ScriptedHttpServer::zlibPacked(const QByteArray& bytes, int windowBits, int level) {
   z_stream stream{};
-  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, MAX_WBITS + 16, 9, Z_DEFAULT_STRATEGY);
+  deflateInit2(&stream, level, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY);
   QByteArray packed(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(bytes.size()))), Qt::Uninitialized);
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
   stream.avail_in = static_cast<uInt>(bytes.size());

@@ -34,6 +34,9 @@ class ScriptedHttpServer final : public QObject {
 
   /// A whole HTTP/1.1 reply with this status and body.
   static QByteArray page(int status, const QByteArray& body, const QByteArray& contentType = "text/xml");
+  /// The bytes compressed by zlib's deflate, framed as windowBits says (MAX_WBITS + 16 for gzip,
+  /// -MAX_WBITS for raw deflate, MAX_WBITS for zlib's own frame).
+  static QByteArray zlibPacked(const QByteArray& bytes, int windowBits, int level = 9);
   /// The bytes compressed as gzip.
   static QByteArray gzip(const QByteArray& bytes);
   /// A port on 127.0.0.1 where nothing listens.
