@@ -34,8 +34,6 @@ MenuBar2& MenuBar2::instance() {
   return *slot;
 }
 
-bool MenuBar2::built() { return static_cast<bool>(menuBar2Slot()); }
-
 MenuBar2::MenuBar2() : platform::MenuBar(QStringLiteral(":/menus/menubar2.json")) {
   Untitled0();
   Untitled1();

@@ -21,7 +21,6 @@ class MenuBar2 final : public platform::MenuBar {
  public:
   /// The shared bar, built on the first call.
   static MenuBar2& instance();
-  static bool built();
 
  private:
   MenuBar2();

@@ -162,15 +162,11 @@ void Maintenance::TestLB_CellGotFocus(int row, int column) {
   AField->SetText(QString());
 }
 
-void Maintenance::QField_TextChange() {
-  if (CopyFlag)
-    UpdateQA->SetDefault(true);
-  else
-    AddQA->SetDefault(true);
-  if (QField->Text().isEmpty() || AField->Text().isEmpty()) AddQA->SetDefault(false);
-}
+void Maintenance::QField_TextChange() { chooseQADefault(); }
 
-void Maintenance::AField_TextChange() {
+void Maintenance::AField_TextChange() { chooseQADefault(); }
+
+void Maintenance::chooseQADefault() {
   if (CopyFlag)
     UpdateQA->SetDefault(true);
   else

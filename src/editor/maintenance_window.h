@@ -53,6 +53,9 @@ class Maintenance final : public platform::WindowOf<Maintenance> {
   void DeleteTest_Action();
   void QField_TextChange();
   void AField_TextChange();
+  /// What a change in either field does: Return goes to "Update Q/A" for a set copied from the
+  /// list, else to "Add Q/A", which loses it while either field is empty.
+  void chooseQADefault();
   void AddQA_Action();
   void DeleteQA_Action();
   void UpdateQA_Action();

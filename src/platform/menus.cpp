@@ -93,8 +93,6 @@ MenuItem* MenuItem::Child(const QString& name) {
 MenuBar::MenuBar(const QString& tablePath)
     : MenuItem(QString(), QString(), QString(), MenuItemKind::Plain), tablePath_(tablePath) {}
 
-int MenuBar::menusInTable() const { return static_cast<int>(readMenus(tablePath_).size()); }
-
 void MenuBar::buildMenuFromTable(int index) {
   const QJsonObject menu = readMenus(tablePath_).at(index).toObject();
   const QString menuName = menu.value(QStringLiteral("name")).toString();

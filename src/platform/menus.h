@@ -41,7 +41,6 @@ class MenuBar : public MenuItem {
 
   /// Appends the table's top-level menu number `index` with its items.
   void buildMenuFromTable(int index);
-  int menusInTable() const;
 
   /// Gives the window a Qt menu bar showing this bar, its commands going to the application.
   void installInto(QMainWindow& window) const;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
@@ -63,7 +65,7 @@ TEST(PushButton, PushRunsTheActionInsideTheCaller) {
   w.close();
 }
 
-TEST(TextField, TypingLimitCutsTypedAndPastedTextButNotTheProgramsText) {
+TEST(TextField, TypingLimitCutsTypedTextButNotTheProgramsText) {
   Probe& w = Probe::instance();
   w.Show();
   w.field->setTypingLimit(5);
@@ -83,6 +85,45 @@ TEST(TextField, TypingLimitCutsTypedAndPastedTextButNotTheProgramsText) {
   w.field->setCursorPosition(1);
   QTest::keyClicks(w.field, QStringLiteral("XYZW"));
   EXPECT_EQ(w.field->Text(), QStringLiteral("aXYZb"));
+  w.close();
+}
+
+// A paste that would bring the text beyond the limit keeps only the start of what was pasted;
+// the text after the cursor is the user's and stays whole.
+TEST(TextField, TypingLimitCutsAPasteFromThePastedTextNeverFromTheTextAfterIt) {
+  struct Case {
+    const char* name;
+    const char* text;  // set by the program
+    int selectionStart, selectionLength;  // where the paste goes; length 0: at the cursor
+    const char* pasted;
+    const char* expected;
+    int expectedCursor;
+  };
+  const Case cases[] = {
+      {"into the middle", "abcdef", 3, 0, "123456", "abc12def", 5},
+      {"at the start", "abcdef", 0, 0, "XYZ", "XYabcdef", 2},
+      {"at the end", "abcdef", 6, 0, "XYZ", "abcdefXY", 8},
+      {"over a selection", "abcdef", 1, 3, "123456", "a12345ef", 6},
+      {"that fits exactly", "abc", 1, 0, "12345", "a12345bc", 6},
+      {"into a full text", "abcdefgh", 4, 0, "XY", "abcdefgh", 4},
+      {"into the program's longer text", "a name longer than eight", 2, 0, "XY", "a name longer than eight", 2},
+      {"over a selection in the program's longer text", "a name longer than eight", 2, 4, "XYZWVU",
+       "a XYZW longer than eight", 6},
+  };
+  Probe& w = Probe::instance();
+  w.Show();
+  w.field->setTypingLimit(8);
+  w.field->setFocus();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    w.field->SetText(QString::fromUtf8(c.text));
+    w.field->setSelection(c.selectionStart, c.selectionLength);
+    if (c.selectionLength == 0) w.field->setCursorPosition(c.selectionStart);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+    QTest::keyClick(w.field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w.field->Text().toStdString(), c.expected);
+    EXPECT_EQ(w.field->cursorPosition(), c.expectedCursor);
+  }
   w.close();
 }
 
