@@ -5,9 +5,9 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include "core/app.h"
-#include "core/module1.h"
-#include "core/preferences.h"
+#include "app/app.h"
+#include "drill/module1.h"
+#include "data/preferences.h"
 #include "editor/maintenance_window.h"
 #include "platform/window.h"
 #include "support/fakes.h"

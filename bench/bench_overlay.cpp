@@ -3,8 +3,8 @@
 
 #include <QString>
 
-#include "core/module1.h"
-#include "drill/overlay_window.h"
+#include "drill/module1.h"
+#include "drill/drill_overlay.h"
 #include "platform/text_functions.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include "core/module1.h"
-#include "core/preferences.h"
+#include "drill/module1.h"
+#include "data/preferences.h"
 #include "drill/control_panel.h"
 #include "support/fakes.h"
-#include "core/app.h"
+#include "app/app.h"
 
 static void BM_StartUpToControlPanel(benchmark::State& state) {
   QTemporaryDir config;

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "core/module1.h"
+#include "drill/module1.h"
 #include "drill/draw_code.h"
-#include "drill/overlay_window.h"
+#include "drill/drill_overlay.h"
 #include "fuzz_support.h"
 #include "platform/drawing_context.h"
 #include "platform/text_functions.h"

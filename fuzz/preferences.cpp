@@ -2,7 +2,7 @@
 // sets is written by the save and read back by the next start unchanged.
 #include <QFile>
 
-#include "core/preferences.h"
+#include "data/preferences.h"
 #include "fuzz_support.h"
 #include "platform/text_files.h"
 

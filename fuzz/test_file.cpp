@@ -2,7 +2,7 @@
 // into a question before the first TAB and an answer up to the second.
 #include <QStringList>
 
-#include "core/test_store.h"
+#include "data/stored_tests.h"
 #include "fuzz_support.h"
 #include "platform/controls.h"
 #include "platform/text_files.h"

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "core/test_store.h"
+#include "data/stored_tests.h"
 #include "fuzz_support.h"
 #include "platform/controls.h"
 #include "platform/services.h"

@@ -13,8 +13,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/test_store.h"
-#include "editor/test_names.h"
+#include "data/stored_tests.h"
+#include "editor/name_checks.h"
 #include "fuzz_support.h"
 #include "platform/controls.h"
 #include "platform/text_files.h"

@@ -1,9 +1,9 @@
 #include "drill/control_panel.h"
 
-#include "core/menu_bars.h"
-#include "core/module1.h"
-#include "core/preferences.h"
-#include "core/test_store.h"
+#include "app/menu_bars.h"
+#include "drill/module1.h"
+#include "data/preferences.h"
+#include "data/stored_tests.h"
 #include "platform/application.h"
 #include "platform/shuffle.h"
 #include "platform/text_functions.h"

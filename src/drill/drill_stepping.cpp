@@ -1,7 +1,7 @@
 // The drill handlers of Window1: Start, Stop, the key poll and the end of the one-second lock.
-#include "core/module1.h"
+#include "drill/module1.h"
 #include "drill/control_panel.h"
-#include "drill/overlay_window.h"
+#include "drill/drill_overlay.h"
 #include "platform/application.h"
 #include "platform/keyboard.h"
 #include "platform/shuffle.h"

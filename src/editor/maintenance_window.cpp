@@ -2,10 +2,10 @@
 
 #include <QFileInfo>
 
-#include "core/test_store.h"
+#include "data/stored_tests.h"
 #include "drill/control_panel.h"
 #include "editor/qa_text.h"
-#include "editor/test_names.h"
+#include "editor/name_checks.h"
 #include "platform/application.h"
 #include "platform/text_files.h"
 #include "platform/text_functions.h"

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "core/app.h"
+#include "app/app.h"
 #include "ui_self_test.h"
 #include "update/update_window.h"
 

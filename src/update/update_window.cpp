@@ -1,6 +1,6 @@
 #include "update/update_window.h"
 
-#include "core/app.h"
+#include "app/app.h"
 #include "platform/text_functions.h"
 #include "ui_update_window.h"
 #include "update/self_test_window.h"

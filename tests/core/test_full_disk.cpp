@@ -16,9 +16,9 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
-#include "core/module1.h"
-#include "core/preferences.h"
-#include "core/test_store.h"
+#include "drill/module1.h"
+#include "data/preferences.h"
+#include "data/stored_tests.h"
 #include "drill/control_panel.h"
 #include "editor/maintenance_window.h"
 #include "platform/controls.h"

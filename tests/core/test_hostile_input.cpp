@@ -14,9 +14,9 @@
 #include <random>
 #include <unistd.h>
 
-#include "core/module1.h"
-#include "core/preferences.h"
-#include "core/test_store.h"
+#include "drill/module1.h"
+#include "data/preferences.h"
+#include "data/stored_tests.h"
 #include "drill/control_panel.h"
 #include "support/app_fixture.h"
 #include "support/disk_snapshot.h"

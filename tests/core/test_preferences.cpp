@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/preferences.h"
+#include "data/preferences.h"
 #include "support/app_fixture.h"
 
 namespace {

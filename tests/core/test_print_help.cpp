@@ -11,7 +11,7 @@
 #include <map>
 #include <ostream>
 
-#include "core/print_help.h"
+#include "help/print_help.h"
 #include "platform/controls.h"
 #include "platform/date.h"
 #include "support/fakes.h"

@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "core/module1.h"
-#include "core/test_store.h"
+#include "drill/module1.h"
+#include "data/stored_tests.h"
 #include "platform/controls.h"
 #include "support/app_fixture.h"
 

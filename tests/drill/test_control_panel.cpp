@@ -5,9 +5,9 @@
 #include <QMenuBar>
 #include <algorithm>
 
-#include "core/menu_bars.h"
-#include "core/module1.h"
-#include "core/preferences.h"
+#include "app/menu_bars.h"
+#include "drill/module1.h"
+#include "data/preferences.h"
 #include "drill/control_panel.h"
 #include "support/app_fixture.h"
 

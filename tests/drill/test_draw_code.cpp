@@ -7,9 +7,9 @@
 #include <QImage>
 #include <QWidget>
 
-#include "core/module1.h"
+#include "drill/module1.h"
 #include "drill/draw_code.h"
-#include "drill/overlay_window.h"
+#include "drill/drill_overlay.h"
 #include "platform/drawing_context.h"
 #include "platform/text_functions.h"
 #include "platform/text_layout.h"

@@ -7,10 +7,10 @@
 #include <optional>
 #include <set>
 
-#include "core/module1.h"
-#include "core/preferences.h"
+#include "drill/module1.h"
+#include "data/preferences.h"
 #include "drill/control_panel.h"
-#include "drill/overlay_window.h"
+#include "drill/drill_overlay.h"
 #include "platform/keyboard.h"
 #include "platform/shuffle.h"
 #include "support/app_fixture.h"

@@ -13,9 +13,9 @@
 #include <functional>
 #include <random>
 
-#include "core/test_store.h"
+#include "data/stored_tests.h"
 #include "editor/maintenance_window.h"
-#include "editor/test_names.h"
+#include "editor/name_checks.h"
 #include "support/app_fixture.h"
 #include "support/disk_snapshot.h"
 #include "support/odd_files.h"

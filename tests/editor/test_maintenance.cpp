@@ -12,11 +12,11 @@
 #include <map>
 #include <optional>
 
-#include "core/module1.h"
-#include "core/test_store.h"
+#include "drill/module1.h"
+#include "data/stored_tests.h"
 #include "drill/control_panel.h"
 #include "editor/maintenance_window.h"
-#include "editor/test_names.h"
+#include "editor/name_checks.h"
 #include "platform/text_files.h"
 #include "support/app_fixture.h"
 

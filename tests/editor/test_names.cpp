@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "editor/qa_text.h"
-#include "editor/test_names.h"
+#include "editor/name_checks.h"
 
 namespace {
 

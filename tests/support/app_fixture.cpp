@@ -6,8 +6,8 @@
 #include <QEvent>
 #include <QFile>
 
-#include "core/module1.h"
-#include "core/preferences.h"
+#include "drill/module1.h"
+#include "data/preferences.h"
 #include "platform/shuffle.h"
 #include "platform/window.h"
 

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "core/app.h"
+#include "app/app.h"
 #include "support/fakes.h"
 
 // A temporary $XDG_CONFIG_HOME for the length of one test.

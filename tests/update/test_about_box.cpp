@@ -6,7 +6,7 @@
 
 #include "build_settings.h"
 #include "support/app_fixture.h"
-#include "update/about_box.h"
+#include "help/about_box.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "drill/control_panel.h"
 #include "support/app_fixture.h"
 #include "support/pdf_text.h"
-#include "update/help_window.h"
+#include "help/help_window.h"
 
 namespace {
 

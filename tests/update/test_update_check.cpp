@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <optional>
 
-#include "core/app.h"
+#include "app/app.h"
 #include "support/app_fixture.h"
 #include "support/scripted_http_server.h"
 #include "update/self_test_window.h"

@@ -1,4 +1,4 @@
-#include "core/print_help.h"
+#include "help/print_help.h"
 
 #include <QColor>
 #include <QString>

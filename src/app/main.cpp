@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "core/app.h"
-#include "core/module1.h"
+#include "app/app.h"
+#include "drill/module1.h"
 #include "platform/qt_services.h"
 
 int main(int argc, char* argv[]) {

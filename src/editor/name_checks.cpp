@@ -1,4 +1,4 @@
-#include "editor/test_names.h"
+#include "editor/name_checks.h"
 
 #include <QStringList>
 

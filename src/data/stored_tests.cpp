@@ -1,4 +1,4 @@
-#include "core/test_store.h"
+#include "data/stored_tests.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "core/module1.h"
+#include "drill/module1.h"
 
 #include <QDir>
 
-#include "core/test_store.h"
-#include "drill/overlay_window.h"
+#include "data/stored_tests.h"
+#include "drill/drill_overlay.h"
 #include "platform/text_files.h"
 
 namespace Module1 {

@@ -1,4 +1,4 @@
-#include "core/menu_bars.h"
+#include "app/menu_bars.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "update/help_window.h"
+#include "help/help_window.h"
 
 #include <QFile>
 
-#include "core/menu_bars.h"
+#include "app/menu_bars.h"
 #include "ui_help_window.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "drill/overlay_window.h"
+#include "drill/drill_overlay.h"
 
 #include "drill/draw_code.h"
 

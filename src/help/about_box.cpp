@@ -1,7 +1,7 @@
-#include "update/about_box.h"
+#include "help/about_box.h"
 
 #include "build_settings.h"
-#include "core/app.h"
+#include "app/app.h"
 #include "ui_about_box.h"
 
 AboutBox::AboutBox() : ui_(std::make_unique<Ui::AboutBoxForm>()) {

@@ -1,8 +1,8 @@
-#include "core/preferences.h"
+#include "data/preferences.h"
 
 #include <QDir>
 
-#include "core/test_store.h"
+#include "data/stored_tests.h"
 #include "platform/text_files.h"
 #include "platform/text_functions.h"
 
