@@ -10,14 +10,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QByteArray bytes = fuzz::bytesOf(data, size);
   auto stream = platform::TextInputStream::FromBytes(bytes);
-  const QStringList lines = test_store::readLinesUntilEmpty(stream);
+  const QStringList lines = stored_tests::readLinesUntilEmpty(stream);
 
   auto all = platform::TextInputStream::FromBytes(bytes);
   for (const QString& line : lines) {
     fuzz::check(!line.isEmpty(), "no empty line is read");
     fuzz::check(all.ReadLine() == line, "the lines are the file's first ones, in order");
 
-    const auto [question, answer] = test_store::splitQA(line);
+    const auto [question, answer] = stored_tests::splitQA(line);
     fuzz::check(!question.contains(u'\t') && !answer.contains(u'\t'), "no TAB in a question or an answer");
     const qsizetype tab = line.indexOf(u'\t');
     if (tab < 0) {
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The same lines through a list, as a test is loaded.
   platform::Table rows(2);
   for (const QString& line : lines) {
-    const auto [question, answer] = test_store::splitQA(line);
+    const auto [question, answer] = stored_tests::splitQA(line);
     rows.AddRow(question);
     rows.SetCell(rows.LastIndex(), 1, answer);
   }

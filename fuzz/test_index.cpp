@@ -37,28 +37,28 @@ const fuzz::ConfigFolder& config() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fuzz::ConfigFolder& folder = config();
   const QByteArray bytes = fuzz::bytesOf(data, size);
-  folder.write(test_store::indexPath(), bytes);
+  folder.write(stored_tests::indexPath(), bytes);
 
   CountingMessages messages;
   platform::Table names(1);
   names.AddRow(QStringLiteral("kept"));
-  test_store::readTestIndex(names, messages);
+  stored_tests::readTestIndex(names, messages);
   fuzz::check(messages.shown == 0, "an index that is there is no missing index");
   fuzz::check(names.Cell(0, 0) == QStringLiteral("kept"), "the reader appends to its list");
 
   auto stream = platform::TextInputStream::FromBytes(bytes);
-  const QStringList lines = test_store::readLinesUntilEmpty(stream);
+  const QStringList lines = stored_tests::readLinesUntilEmpty(stream);
   fuzz::check(names.ListCount() == lines.size() + 1, "one row per name up to the first empty line");
 
   // The first few names as tests: a name is a file name in the data folder, or nothing.
   platform::Table rows(2);
   for (int i = 1; i < names.ListCount() && i <= 8; ++i) {
     const QString name = names.Cell(i, 0);
-    test_store::readTestFile(name, rows);
+    stored_tests::readTestFile(name, rows);
     for (int r = 0; r < rows.ListCount(); ++r)
       fuzz::check(rows.Cell(r, 0) != QStringLiteral("OUTSIDE"), "no test is read from outside the data folder");
-    if (test_store::isPlainFileName(name))
-      fuzz::check(QFileInfo(test_store::testFilePath(name)).absolutePath() ==
+    if (stored_tests::isPlainFileName(name))
+      fuzz::check(QFileInfo(stored_tests::testFilePath(name)).absolutePath() ==
                       QFileInfo(folder.dataFolder()).absoluteFilePath(),
                   "a plain name's file is a child of the data folder");
   }

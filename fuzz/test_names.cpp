@@ -24,7 +24,7 @@ namespace {
 const fuzz::ConfigFolder& config() {
   static const fuzz::ConfigFolder folder;
   static const bool planted = [] {
-    folder.write(test_store::indexPath(), "U.S. Capitals\n");
+    folder.write(stored_tests::indexPath(), "U.S. Capitals\n");
     folder.write(QDir(folder.dataFolder()).filePath(QStringLiteral("quizmere.txt")), "#MyMode See\n");
     return true;
   }();
@@ -57,7 +57,7 @@ void checkAccepted(const QString& name) {
                   fileName.compare(QLatin1String("quizmere.txt"), Qt::CaseInsensitive) != 0,
               "an accepted name is not one of the data folder's own files, in any letter case");
 
-  const QString path = test_store::testFilePath(name);
+  const QString path = stored_tests::testFilePath(name);
   const QFileInfo info(path);
   fuzz::check(info.absolutePath() == QFileInfo(folder.dataFolder()).absoluteFilePath(),
               "an accepted name's file is a direct child of the data folder");
@@ -66,10 +66,10 @@ void checkAccepted(const QString& name) {
   platform::Table rows(2);
   rows.AddRow(QStringLiteral("Q"));
   rows.SetCell(0, 1, QStringLiteral("A"));
-  const QString error = test_store::writeTestFile(name, rows);
+  const QString error = stored_tests::writeTestFile(name, rows);
   if (!error.isEmpty()) std::fprintf(stderr, "writing: %s\n", qPrintable(error));
   fuzz::check(error.isEmpty(), "an accepted name's file can be written");
-  const QString again = test_store::writeTestFile(name, rows);
+  const QString again = stored_tests::writeTestFile(name, rows);
   if (!again.isEmpty()) std::fprintf(stderr, "writing again: %s\n", qPrintable(again));
   fuzz::check(again.isEmpty(), "and written again over itself");
   QStringList after = entriesOf(folder.dataFolder());
@@ -79,7 +79,7 @@ void checkAccepted(const QString& name) {
   const QString written = after.size() == 1 ? folder.dataFolder() + u'/' + after[0] : QString();
   fuzz::check(QFileInfo(written).isFile(), "and that one is a file");
   fuzz::check(entriesOf(folder.path()) == parentBefore, "nothing is written beside the data folder");
-  QFile index(test_store::indexPath());
+  QFile index(stored_tests::indexPath());
   fuzz::check(index.open(QIODevice::ReadOnly) && index.readAll() == "U.S. Capitals\n", "the test index stays");
   QFile prefs(QDir(folder.dataFolder()).filePath(QStringLiteral("quizmere.txt")));
   fuzz::check(prefs.open(QIODevice::ReadOnly) && prefs.readAll() == "#MyMode See\n", "the preferences stay");

@@ -8,7 +8,7 @@
 
 namespace prefModule {
 
-QString preferencesPath() { return QDir(test_store::dataFolder()).filePath(QStringLiteral("quizmere.txt")); }
+QString preferencesPath() { return QDir(stored_tests::dataFolder()).filePath(QStringLiteral("quizmere.txt")); }
 
 void appendDirectives(platform::TextInputStream& stream) {
   while (!stream.EOF_()) {

@@ -6,7 +6,7 @@
 #include "platform/text_files.h"
 #include "platform/text_functions.h"
 
-namespace test_store {
+namespace stored_tests {
 
 QString dataFolder() { return QDir(platform::preferencesFolder()).filePath(QStringLiteral("Quizmere")); }
 
@@ -99,4 +99,4 @@ QString writeTestIndex(const QStringList& names) {
   return platform::writeTextFile(indexPath(), platform::joinLines(names));
 }
 
-}  // namespace test_store
+}  // namespace stored_tests

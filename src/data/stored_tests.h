@@ -11,7 +11,7 @@
 #include "platform/services.h"
 #include "platform/text_files.h"
 
-namespace test_store {
+namespace stored_tests {
 
 inline constexpr const char* kDefaultTestName = "U.S. Capitals";
 inline constexpr const char* kNoIndexMessage = "There is no Test Index file!";
@@ -55,4 +55,4 @@ QString writeTestFile(const QString& name, const platform::RowList& rows,
 /// Writes the test index from the names; an error text, empty on success.
 QString writeTestIndex(const QStringList& names);
 
-}  // namespace test_store
+}  // namespace stored_tests

@@ -28,7 +28,7 @@ Window1::Window1() : ui_(std::make_unique<Ui::ControlPanelForm>()) {
   MyStop = ui_->MyStop;
   StaticText1 = ui_->StaticText1;
   StaticText2 = ui_->StaticText2;
-  test_store::fillDefaultTest(DefaultTest);
+  stored_tests::fillDefaultTest(DefaultTest);
   StaticText3 = ui_->StaticText3;
   Timer1 = new platform::Timer(100, 2, this);
   StaticText4 = ui_->StaticText4;
@@ -53,11 +53,11 @@ Window1::Window1() : ui_(std::make_unique<Ui::ControlPanelForm>()) {
 
 Window1::~Window1() = default;
 
-void Window1::getIndex() { test_store::readTestIndex(*Tests, platform::Application::current().messages()); }
+void Window1::getIndex() { stored_tests::readTestIndex(*Tests, platform::Application::current().messages()); }
 
 void Window1::getFileData() {
   const QString name = Tests->Cell(Tests->ListIndex(), 0);
-  test_store::readTestFile(name, Tests2);
+  stored_tests::readTestFile(name, Tests2);
 }
 
 void Window1::Tests_Open() { getIndex(); }

@@ -11,12 +11,12 @@ namespace Module1 {
 std::unique_ptr<MyOverlayWindowMBS> w;
 
 void CheckFolder() {
-  const QString folder = test_store::dataFolder();
+  const QString folder = stored_tests::dataFolder();
   if (platform::folderExists(folder)) return;  // a missing index alone is not recreated
   // The folder appears with its first index or not at all: a first start cut off halfway must not
   // leave a data folder without an index, which no later start would write. The first index has
   // no line terminator; the step is not checked: the readers report a missing index.
-  platform::createFolderWithFile(folder, QStringLiteral("testindex.txt"), QLatin1String(test_store::kDefaultTestName));
+  platform::createFolderWithFile(folder, QStringLiteral("testindex.txt"), QLatin1String(stored_tests::kDefaultTestName));
 }
 
 void reset() {

@@ -64,7 +64,7 @@ QString notRead(const QString& path) {
   return QStringLiteral("The file \"%1\" could not be read, so nothing was imported.").arg(QFileInfo(path).fileName());
 }
 
-bool dataFolderExists() { return platform::folderExists(test_store::dataFolder()); }
+bool dataFolderExists() { return platform::folderExists(stored_tests::dataFolder()); }
 
 }  // namespace
 
@@ -82,7 +82,7 @@ Maintenance::Maintenance() : ui_(std::make_unique<Ui::MaintenanceForm>()) {
   NumRows = ui_->NumRows;
   LoadTestFile = ui_->LoadTestFile;
   SaveTest = ui_->SaveTest;
-  test_store::fillDefaultTest(DefaultTest);
+  stored_tests::fillDefaultTest(DefaultTest);
   Tests = ui_->Tests;
   StaticText4 = ui_->StaticText4;
   StaticText5 = ui_->StaticText5;
@@ -200,7 +200,7 @@ void Maintenance::Event_Close() {
 // ---- Editing Q/A sets
 
 void Maintenance::AddQA_Action() {
-  if (test_store::isDefaultTestName(TestName->Text())) {
+  if (stored_tests::isDefaultTestName(TestName->Text())) {
     say(kCannotAddToDefault);
     return;
   }
@@ -222,7 +222,7 @@ void Maintenance::AddQA_Action() {
 
 // The checks that Update Q/A and Delete Q/A share, in their order; the first that fails says why.
 bool Maintenance::mayChangeSelectedQA(const char* defaultTestRefusal) {
-  if (test_store::isDefaultTestName(TestName->Text())) {
+  if (stored_tests::isDefaultTestName(TestName->Text())) {
     say(defaultTestRefusal);
     return false;
   }
@@ -268,7 +268,7 @@ void Maintenance::DeleteQA_Action() {
 
 void Maintenance::SaveTest_Action() {
   const QString name = TestName->Text();
-  if (test_store::isDefaultTestName(name)) {
+  if (stored_tests::isDefaultTestName(name)) {
     say(kCannotReplaceDefault);
     resetForm();
     return;
@@ -308,7 +308,7 @@ void Maintenance::DeleteTest_Action() {
     return;
   }
   const QString name = Tests->Cell(row, 0);
-  if (test_store::isDefaultTestName(name)) {
+  if (stored_tests::isDefaultTestName(name)) {
     say(kCannotDeleteDefault);
     return;
   }
@@ -317,12 +317,12 @@ void Maintenance::DeleteTest_Action() {
     return;
   // The index is rewritten first: should that fail, the test is still listed and has its file.
   if (!dataFolderExists()) {
-    say(test_store::kNoIndexMessage);
+    say(stored_tests::kNoIndexMessage);
     return;
   }
   QStringList names = testNames();
   names.removeAt(row);
-  const bool defaultPutBack = test_store::putDefaultTestFirst(names);
+  const bool defaultPutBack = stored_tests::putDefaultTestFirst(names);
   if (const QString error = saveIndex(names); !error.isEmpty()) {
     messages().MsgBox(notDeleted(name, error));
     return;
@@ -335,7 +335,7 @@ void Maintenance::DeleteTest_Action() {
   TestName->SetText(QString());
   TestLB->DeleteAllRows();
   // A name that cannot be a test's file name (from a hand-edited index) has no file of ours.
-  const QString path = test_store::testFilePath(name);
+  const QString path = stored_tests::testFilePath(name);
   if (editor::checkTestName(name) == editor::NameProblem::None && platform::fileExists(path) &&
       !platform::deleteFile(path))
     messages().MsgBox(fileNotDeleted(name));
@@ -350,7 +350,7 @@ void Maintenance::getNewFileData() {
       QString::fromUtf8(kImportTitle), platform::documentsFolder());
   if (!chosen) return;
   const QString name = editor::importedTestName(QFileInfo(*chosen).fileName());
-  if (test_store::isDefaultTestName(name)) {
+  if (stored_tests::isDefaultTestName(name)) {
     say(kDefaultTestsName);
     return;
   }
@@ -367,7 +367,7 @@ void Maintenance::getNewFileData() {
   TestName->SetText(name);
   TestLB->DeleteAllRows();
   if (!platform::fileExists(*chosen)) return;
-  if (!test_store::readQAFile(*chosen, *TestLB)) {
+  if (!stored_tests::readQAFile(*chosen, *TestLB)) {
     messages().MsgBox(notRead(*chosen));
     return;
   }
@@ -379,18 +379,18 @@ void Maintenance::getNewFileData() {
 bool Maintenance::saveFileData(const std::vector<int>& replaced) {
   const QString name = TestName->Text();
   if (!dataFolderExists()) {
-    say(test_store::kNoIndexMessage);
+    say(stored_tests::kNoIndexMessage);
     return false;
   }
   QStringList names = testNames();
   for (auto row = replaced.rbegin(); row != replaced.rend(); ++row) names.removeAt(*row);
   names.append(name);
-  const bool defaultPutBack = test_store::putDefaultTestFirst(names);
+  const bool defaultPutBack = stored_tests::putDefaultTestFirst(names);
 
   // Both files as they were after any failure: a new test's file is written first and goes again
   // when the index cannot be written; a replaced test's new file is made whole beside the old one
   // and takes its place only once the index has been written.
-  const QString path = test_store::testFilePath(name);
+  const QString path = stored_tests::testFilePath(name);
   const bool replacing = platform::fileExists(path);
   QString indexError;
   bool indexWritten = false;
@@ -399,7 +399,7 @@ bool Maintenance::saveFileData(const std::vector<int>& replaced) {
     indexWritten = indexError.isEmpty();
     return indexError;
   };
-  QString error = test_store::writeTestFile(name, *TestLB, replacing ? std::function<QString()>(writeIndex) : nullptr);
+  QString error = stored_tests::writeTestFile(name, *TestLB, replacing ? std::function<QString()>(writeIndex) : nullptr);
   if (error.isEmpty() && !replacing && !writeIndex().isEmpty()) {
     // Not listed, so not kept.
     platform::deleteFile(path);
@@ -424,14 +424,14 @@ bool Maintenance::saveFileData(const std::vector<int>& replaced) {
   return true;
 }
 
-QString Maintenance::saveIndex(const QStringList& names) { return test_store::writeTestIndex(names); }
+QString Maintenance::saveIndex(const QStringList& names) { return stored_tests::writeTestIndex(names); }
 
-void Maintenance::getIndex() { test_store::readTestIndex(*Tests, messages()); }
+void Maintenance::getIndex() { stored_tests::readTestIndex(*Tests, messages()); }
 
 void Maintenance::getFileData() {
   const QString name = Tests->Cell(Tests->ListIndex(), 0);
   TestName->SetText(name);
-  test_store::readTestFile(name, *TestLB);
+  stored_tests::readTestFile(name, *TestLB);
 }
 
 // ---- Helpers

@@ -121,11 +121,11 @@ TEST_F(FullDisk, AWriteIsWholeOrLeavesTheOldFileByteForByte) {
   const auto writeTest = [&](const QString& name, const QString& content) -> std::optional<QString> {
     platform::Table rows(2);
     for (const QString& line : lines(content)) {
-      const auto [q, a] = test_store::splitQA(line);
+      const auto [q, a] = stored_tests::splitQA(line);
       rows.AddRow(q);
       rows.SetCell(rows.LastIndex(), 1, a);
     }
-    return test_store::writeTestFile(name, rows);
+    return stored_tests::writeTestFile(name, rows);
   };
   const Writer writers[] = {
       {"test file", QStringLiteral("Mine.txt"),
@@ -135,7 +135,7 @@ TEST_F(FullDisk, AWriteIsWholeOrLeavesTheOldFileByteForByte) {
        [&](const QString& content) { return writeTest(QStringLiteral("Fresh"), content); },
        [](qsizetype size) { return versionText("new", size); }},
       {"test index", QStringLiteral("testindex.txt"),
-       [&](const QString& content) -> std::optional<QString> { return test_store::writeTestIndex(lines(content)); },
+       [&](const QString& content) -> std::optional<QString> { return stored_tests::writeTestIndex(lines(content)); },
        [](qsizetype size) {
          QString names = QStringLiteral("U.S. Capitals\n");
          for (int i = 0; names.size() < size; ++i) names += QStringLiteral("Test number %1\n").arg(i, 6, 10, QChar(u'0'));

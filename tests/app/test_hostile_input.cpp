@@ -190,11 +190,11 @@ TEST(HostileIndex, HundredMegabytesOfNamesAreAllListed) {
   QDir().mkpath(config.dataFolder());
   const auto name = [](int i) { return "Test " + QByteArray::number(i) + " " + QByteArray(1000, 'n') + "\n"; };
   qsizetype expected = 0;
-  writeHuge(test_store::indexPath(), name, &expected);
+  writeHuge(stored_tests::indexPath(), name, &expected);
   fakes::EventLog log;
   fakes::MessageBoxes messages(log);
   platform::Table names(1);
-  test_store::readTestIndex(names, messages);
+  stored_tests::readTestIndex(names, messages);
   ASSERT_EQ(names.ListCount(), expected);
   EXPECT_EQ(names.Cell(static_cast<int>(expected) - 1, 0), QString::fromUtf8(name(static_cast<int>(expected) - 1).chopped(1)));
   EXPECT_TRUE(messages.shown.isEmpty());
@@ -255,12 +255,12 @@ TEST(HostileNames, LineBreaksInANameAreOnlyPartOfItsFileName) {
   config.write(QStringLiteral("a\nb.txt"), "Q\tA\n");
   config.write(QStringLiteral("a.txt"), "wrong\tfile\n");
   platform::Table rows(2);
-  test_store::readTestFile(QStringLiteral("a\nb"), rows);
+  stored_tests::readTestFile(QStringLiteral("a\nb"), rows);
   EXPECT_EQ(rowsOf(rows), (Rows{{"Q", "A"}}));
-  test_store::readTestFile(QStringLiteral("a\rb"), rows);
+  stored_tests::readTestFile(QStringLiteral("a\rb"), rows);
   EXPECT_EQ(rows.ListCount(), 0);
   // Written with such names, the file stays a child of the data folder.
-  EXPECT_EQ(test_store::writeTestFile(QStringLiteral(":new\r"), rows), QString());
+  EXPECT_EQ(stored_tests::writeTestFile(QStringLiteral(":new\r"), rows), QString());
   EXPECT_TRUE(config.exists(QStringLiteral(":new\r.txt")));
 }
 

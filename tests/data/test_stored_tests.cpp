@@ -14,7 +14,7 @@
 
 namespace {
 
-using test_store::readTestFile;
+using stored_tests::readTestFile;
 
 
 TEST(SplitQA, TakesFieldsOneAndTwoOfTheTabbedLine) {
@@ -29,7 +29,7 @@ TEST(SplitQA, TakesFieldsOneAndTwoOfTheTabbedLine) {
       {"  \t  ", "  ", "  "},
   };
   for (const Row& row : rows) {
-    const auto [q, a] = test_store::splitQA(QString::fromUtf8(row.line));
+    const auto [q, a] = stored_tests::splitQA(QString::fromUtf8(row.line));
     EXPECT_EQ(q, QString::fromUtf8(row.q)) << row.line;
     EXPECT_EQ(a, QString::fromUtf8(row.a)) << row.line;
   }
@@ -98,15 +98,15 @@ TEST_F(TestFiles, WrittenTestReadsBackInOrder) {
     rows.SetCell(rows.LastIndex(), 1, a);
   }
   config.write(QStringLiteral("placeholder"), "");  // the data folder
-  ASSERT_EQ(test_store::writeTestFile(QStringLiteral("Mine"), rows), QString());
+  ASSERT_EQ(stored_tests::writeTestFile(QStringLiteral("Mine"), rows), QString());
   EXPECT_EQ(config.read(QStringLiteral("Mine.txt")), QByteArray("Q1\tA1\nQ 2\t\n\tA3\n"));
   readTestFile(QStringLiteral("Mine"), list);
   // The empty question of the last row is no empty line: it reads back.
   EXPECT_EQ(rowsOf(list), (std::vector<QA>{{"Q1", "A1"}, {"Q 2", ""}, {"", "A3"}}));
 
-  ASSERT_EQ(test_store::writeTestFile(QStringLiteral("Empty"), platform::Table{2}), QString());
+  ASSERT_EQ(stored_tests::writeTestFile(QStringLiteral("Empty"), platform::Table{2}), QString());
   EXPECT_EQ(config.read(QStringLiteral("Empty.txt")), QByteArray(""));
-  ASSERT_EQ(test_store::writeTestIndex({QStringLiteral("U.S. Capitals"), QStringLiteral("Mine")}), QString());
+  ASSERT_EQ(stored_tests::writeTestIndex({QStringLiteral("U.S. Capitals"), QStringLiteral("Mine")}), QString());
   EXPECT_EQ(config.read(QStringLiteral("testindex.txt")), QByteArray("U.S. Capitals\nMine\n"));
 }
 
@@ -123,7 +123,7 @@ TEST_F(TestFiles, WhatRunsBeforeTheSwapDecidesWhetherItComes) {
   config.write(QStringLiteral("Mine.txt"), "Old\tset\n");
 
   int ran = 0;
-  EXPECT_EQ(test_store::writeTestFile(QStringLiteral("Mine"), rows, [&] {
+  EXPECT_EQ(stored_tests::writeTestFile(QStringLiteral("Mine"), rows, [&] {
               ++ran;
               return QStringLiteral("the index could not be written");
             }),
@@ -133,8 +133,8 @@ TEST_F(TestFiles, WhatRunsBeforeTheSwapDecidesWhetherItComes) {
   EXPECT_EQ(entries(), QStringList{"Mine.txt"});
 
   // The old file turned into a folder meanwhile: the swap fails and says so.
-  const QString path = test_store::testFilePath(QStringLiteral("Mine"));
-  EXPECT_NE(test_store::writeTestFile(QStringLiteral("Mine"), rows, [&] {
+  const QString path = stored_tests::testFilePath(QStringLiteral("Mine"));
+  EXPECT_NE(stored_tests::writeTestFile(QStringLiteral("Mine"), rows, [&] {
               QFile::remove(path);
               QDir().mkpath(path + QStringLiteral("/inside"));
               return QString();
@@ -145,7 +145,7 @@ TEST_F(TestFiles, WhatRunsBeforeTheSwapDecidesWhetherItComes) {
 
   QDir(path).removeRecursively();
   config.write(QStringLiteral("Mine.txt"), "Old\tset\n");
-  EXPECT_EQ(test_store::writeTestFile(QStringLiteral("Mine"), rows, [&] {
+  EXPECT_EQ(stored_tests::writeTestFile(QStringLiteral("Mine"), rows, [&] {
               // The old content is still in place while it runs.
               EXPECT_EQ(config.read(QStringLiteral("Mine.txt")), QByteArray("Old\tset\n"));
               return QString();
@@ -157,7 +157,7 @@ TEST_F(TestFiles, WhatRunsBeforeTheSwapDecidesWhetherItComes) {
 
 TEST(DefaultTest, HoldsTheFiftyCapitalsInStoredOrder) {
   platform::Table list{2};
-  test_store::fillDefaultTest(list);
+  stored_tests::fillDefaultTest(list);
   ASSERT_EQ(list.ListCount(), 50);
   EXPECT_EQ(list.Cell(0, 0), QStringLiteral("What city is the capital of Alabama?"));
   EXPECT_EQ(list.Cell(0, 1), QStringLiteral("Montgomery"));
@@ -204,12 +204,12 @@ TEST(TestIndex, ReadsNamesUpToTheFirstEmptyLineOrSaysItIsMissing) {
   platform::Table names{1};
 
   config.write(QStringLiteral("placeholder"), "");
-  test_store::readTestIndex(names, messages);
+  stored_tests::readTestIndex(names, messages);
   EXPECT_EQ(messages.shown, QStringList{QStringLiteral("There is no Test Index file!")});
   EXPECT_EQ(names.ListCount(), 0);
 
   config.write(QStringLiteral("testindex.txt"), "U.S. Capitals\r\nMine\n\nLost\n");
-  test_store::readTestIndex(names, messages);
+  stored_tests::readTestIndex(names, messages);
   ASSERT_EQ(names.ListCount(), 2);
   EXPECT_EQ(names.Cell(0, 0), QStringLiteral("U.S. Capitals"));
   EXPECT_EQ(names.Cell(1, 0), QStringLiteral("Mine"));
@@ -245,7 +245,7 @@ TEST(DataFolder, IsInTheConfigurationFolderWhereARelativeOneIsIgnored) {
     else
       qunsetenv("XDG_CONFIG_HOME");
     const QString folder = QString::fromUtf8(row.folder);
-    EXPECT_EQ(test_store::dataFolder(), folder.startsWith(u'/') ? folder : home.path() + u'/' + folder)
+    EXPECT_EQ(stored_tests::dataFolder(), folder.startsWith(u'/') ? folder : home.path() + u'/' + folder)
         << (row.value ? row.value : "(not set)");
   }
 

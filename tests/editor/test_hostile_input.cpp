@@ -294,12 +294,12 @@ TEST_F(HostileImport, FilesOfEveryKindAreStoredByTheReadingRule) {
     // Stored: its file reads back as what was imported (no cell holds a TAB or a line break that
     // would split it otherwise), the index lists it, and nothing else changed.
     platform::Table stored(2);
-    test_store::readTestFile(name, stored);
+    stored_tests::readTestFile(name, stored);
     ASSERT_EQ(stored.ListCount(), m.TestLB->ListCount());
     for (int i = 0; i < stored.ListCount(); ++i)
       ASSERT_TRUE(stored.Cell(i, 0) == m.TestLB->Cell(i, 0) && stored.Cell(i, 1) == m.TestLB->Cell(i, 1)) << "row " << i;
     stored.DeleteAllRows();
-    auto lines = test_store::readLinesUntilEmpty(test_store::indexPath());
+    auto lines = stored_tests::readLinesUntilEmpty(stored_tests::indexPath());
     ASSERT_TRUE(lines.has_value());
     EXPECT_EQ(*lines, names);
     auto after = disk();

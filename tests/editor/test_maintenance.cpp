@@ -220,7 +220,7 @@ TEST_F(MaintenanceTest, NoTestIndexOpensWithAnEmptyListWhichClosingHandsOn) {
   startApp();
   QFile::remove(QDir(config.dataFolder()).filePath(QStringLiteral("testindex.txt")));
   app->handleMenuItem(QStringLiteral("MaintenanceShowMaintenance"));
-  EXPECT_EQ(shown(), QStringList{QString::fromLatin1(test_store::kNoIndexMessage)});
+  EXPECT_EQ(shown(), QStringList{QString::fromLatin1(stored_tests::kNoIndexMessage)});
   EXPECT_EQ(Maintenance::instance().Tests->ListCount(), 0);
   Maintenance::instance().close();
   EXPECT_EQ(Window1::instance().Tests->ListCount(), 0);
@@ -917,7 +917,7 @@ TEST_F(ImportTest, AFileThatCannotBeReadSaysSoAndStoresNothing) {
   // Its size reads as 0 and reading fails: a file that exists but cannot be read, even for root.
   const QString path = QDir(sources_.path()).filePath(QStringLiteral("Unreadable.txt"));
   ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), path));
-  ASSERT_FALSE(test_store::readLinesUntilEmpty(path).has_value());
+  ASSERT_FALSE(stored_tests::readLinesUntilEmpty(path).has_value());
   const auto files = disk();
   import(m, path);
   EXPECT_EQ(shown(), QStringList{"The file \"Unreadable.txt\" could not be read, so nothing was imported."});
