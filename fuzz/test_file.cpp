@@ -4,7 +4,7 @@
 
 #include "data/stored_tests.h"
 #include "fuzz_support.h"
-#include "platform/controls.h"
+#include "platform/row_list.h"
 #include "platform/text_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

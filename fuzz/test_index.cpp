@@ -5,7 +5,7 @@
 
 #include "data/stored_tests.h"
 #include "fuzz_support.h"
-#include "platform/controls.h"
+#include "platform/row_list.h"
 #include "platform/services.h"
 
 namespace {

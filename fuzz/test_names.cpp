@@ -16,7 +16,7 @@
 #include "data/stored_tests.h"
 #include "editor/name_checks.h"
 #include "fuzz_support.h"
-#include "platform/controls.h"
+#include "platform/row_list.h"
 #include "platform/text_files.h"
 
 namespace {

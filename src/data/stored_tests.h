@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/controls.h"
+#include "platform/row_list.h"
 #include "platform/services.h"
 #include "platform/text_files.h"
 

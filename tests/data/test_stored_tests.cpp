@@ -7,7 +7,7 @@
 
 #include "drill/module1.h"
 #include "data/stored_tests.h"
-#include "platform/controls.h"
+#include "platform/row_list.h"
 #include "support/app_fixture.h"
 
 #include "support/rows.h"

@@ -4,7 +4,7 @@
 #include <QString>
 #include <vector>
 
-#include "platform/controls.h"
+#include "platform/row_list.h"
 
 struct QA {
   QString q, a;
