@@ -1,6 +1,5 @@
 #include "app/app.h"
 
-#include "build_settings.h"
 #include "app/menu_bars.h"
 #include "drill/module1.h"
 #include "data/preferences.h"
@@ -11,11 +10,13 @@
 #include "platform/text_functions.h"
 #include "help/about_box.h"
 #include "help/help_window.h"
+#include "platform/build_settings.h"
 #include "update/self_test_window.h"
 
 App::App(platform::Services services, platform::AppVersion version)
     : platform::Application(services, std::move(version)) {
   setMenuBar(&MenuBar1::instance());
+  setNamedMenuBar(QStringLiteral("MenuBar2"), &MenuBar2::instance());
   bindMenuHandler(QStringLiteral("CheckforUpdateCheckNow"), [this] { return _CheckforUpdateCheckNow_Action(); });
   bindMenuHandler(QStringLiteral("HelpShow"), [this] { return _HelpShow_Action(); });
   bindMenuHandler(QStringLiteral("FilePrint"), [this] { return _FilePrint_Action(); });
@@ -23,8 +24,6 @@ App::App(platform::Services services, platform::AppVersion version)
                   [this] { return _MaintenanceShowMaintenance_Action(); });
   bindMenuHandler(QStringLiteral("CheckforUpdateAbout"), [this] { return _CheckforUpdateAbout_Action(); });
 }
-
-App& App::get() { return static_cast<App&>(platform::Application::current()); }
 
 platform::AppVersion App::builtVersion() {
   return {build_settings::kMajorVersion, build_settings::kMinorVersion, build_settings::kBugVersion,

@@ -7,9 +7,6 @@ class App final : public platform::Application {
  public:
   App(platform::Services services, platform::AppVersion version);
 
-  /// The one application object.
-  static App& get();
-
   /// The version this program was built as.
   static platform::AppVersion builtVersion();
 

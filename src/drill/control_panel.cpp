@@ -1,6 +1,5 @@
 #include "drill/control_panel.h"
 
-#include "app/menu_bars.h"
 #include "drill/module1.h"
 #include "data/preferences.h"
 #include "data/stored_tests.h"
@@ -17,7 +16,7 @@ Window1::Window1() : ui_(std::make_unique<Ui::ControlPanelForm>()) {
                           .minimizeButton = true,
                           .visibleAtCreation = true,
                           .dialogFrame = false,
-                          .menuBar = &MenuBar1::instance()});
+                          .menuBar = nullptr});
 
   Tests = ui_->Tests;
   GroupBox1 = ui_->GroupBox1;

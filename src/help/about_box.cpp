@@ -1,7 +1,7 @@
 #include "help/about_box.h"
 
-#include "build_settings.h"
-#include "app/app.h"
+#include "platform/application.h"
+#include "platform/build_settings.h"
 #include "ui_about_box.h"
 
 AboutBox::AboutBox() : ui_(std::make_unique<Ui::AboutBoxForm>()) {
@@ -30,11 +30,11 @@ AboutBox::AboutBox() : ui_(std::make_unique<Ui::AboutBoxForm>()) {
 AboutBox::~AboutBox() = default;
 
 void AboutBox::PushButton1_Action() {
-  App::get().services().urls->ShowURL(QStringLiteral("mailto:") + QString::fromUtf8(build_settings::kAuthorEmail));
+  platform::Application::current().services().urls->ShowURL(QStringLiteral("mailto:") + QString::fromUtf8(build_settings::kAuthorEmail));
 }
 
 void AboutBox::PushButton2_Action() {
-  App::get().services().urls->ShowURL(QString::fromUtf8(build_settings::kWebSite));
+  platform::Application::current().services().urls->ShowURL(QString::fromUtf8(build_settings::kWebSite));
 }
 
-void AboutBox::StaticText4_Open() { StaticText4->SetText(App::get().LongVersion()); }
+void AboutBox::StaticText4_Open() { StaticText4->SetText(platform::Application::current().LongVersion()); }

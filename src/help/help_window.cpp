@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "app/menu_bars.h"
+#include "platform/application.h"
 #include "ui_help_window.h"
 
 namespace {
@@ -26,7 +26,7 @@ Help::Help() : ui_(std::make_unique<Ui::HelpForm>()) {
                           .minimizeButton = false,
                           .visibleAtCreation = true,
                           .dialogFrame = false,
-                          .menuBar = &MenuBar2::instance()});
+                          .menuBar = platform::Application::current().namedMenuBar(QStringLiteral("MenuBar2"))});
 
   TextArea1 = ui_->TextArea1;
   TextArea1->SetText(helpText());

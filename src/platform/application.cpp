@@ -76,6 +76,13 @@ void Application::bindMenuHandler(const QString& itemName, std::function<bool()>
   menuHandlers_[itemName] = std::move(handler);
 }
 
+MenuBar* Application::namedMenuBar(const QString& name) const {
+  auto it = namedMenuBars_.find(name);
+  return it == namedMenuBars_.end() ? nullptr : it->second;
+}
+
+void Application::setNamedMenuBar(const QString& name, MenuBar* bar) { namedMenuBars_[name] = bar; }
+
 bool Application::handleMenuItem(const QString& itemName) {
   auto it = menuHandlers_.find(itemName);
   if (it == menuHandlers_.end()) return false;

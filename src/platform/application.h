@@ -50,8 +50,12 @@ class Application {
   /// Runs the command bound to the item name; false when none is bound.
   bool handleMenuItem(const QString& itemName);
 
+  /// The menu bar of the windows that name none of their own.
   MenuBar* menuBar() const { return menuBar_; }
   void setMenuBar(MenuBar* bar) { menuBar_ = bar; }
+  /// A menu bar that some windows show instead, by its name ("MenuBar2"); nothing when none has it.
+  MenuBar* namedMenuBar(const QString& name) const;
+  void setNamedMenuBar(const QString& name, MenuBar* bar);
 
   const Services& services() const { return services_; }
   MessageBoxes& messages() const { return *services_.messages; }
@@ -71,6 +75,7 @@ class Application {
   Services services_;
   AppVersion version_;
   MenuBar* menuBar_ = nullptr;
+  std::map<QString, MenuBar*> namedMenuBars_;
   std::map<QString, std::function<bool()>> menuHandlers_;
   bool quitting_ = false;
   bool inEventLoop_ = false;

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "app/app.h"
+#include "platform/application.h"
 #include "ui_self_test.h"
 #include "update/update_window.h"
 
@@ -27,7 +27,7 @@ selfTest::selfTest() : ui_(std::make_unique<Ui::SelfTestForm>()) {
 
 selfTest::~selfTest() = default;
 
-void selfTest::StaticText2_Open() { StaticText2->SetText(App::get().LongVersion()); }
+void selfTest::StaticText2_Open() { StaticText2->SetText(platform::Application::current().LongVersion()); }
 
 void selfTest::PushButton1_Action() {
   // Opening the Update window closes this one while this handler still waits for the check.

@@ -1,6 +1,6 @@
 #include "update/update_settings.h"
 
-#include "build_settings.h"
+#include "platform/build_settings.h"
 
 QString UpdateSettings::documentUrl() const {
   return QStringLiteral("http://") + host + QStringLiteral("/Updates/quizmere.xml");

@@ -1,6 +1,6 @@
 #include "update/update_window.h"
 
-#include "app/app.h"
+#include "platform/application.h"
 #include "platform/text_functions.h"
 #include "ui_update_window.h"
 #include "update/self_test_window.h"
@@ -60,7 +60,7 @@ void updateWindow::hp_PageReceived(const QString& url, int httpStatus, const pla
 
   ProgressBar1->SetVisible(false);
 
-  const App& app = App::get();
+  const platform::Application& app = platform::Application::current();
   if (update_document::isRunningVersion(version, app.MajorVersion(), app.MinorVersion(), app.BugVersion())) {
     StaticText1->SetText(QStringLiteral("This version is current."));
     StaticText1->repaint();
@@ -72,8 +72,8 @@ void updateWindow::hp_PageReceived(const QString& url, int httpStatus, const pla
 }
 
 void updateWindow::hp_Error(int code) {
-  App::get().services().beeper->Beep();
-  App::get().messages().MsgBox(QStringLiteral("There was a communication error ") +
+  platform::Application::current().services().beeper->Beep();
+  platform::Application::current().messages().MsgBox(QStringLiteral("There was a communication error ") +
                                QStringLiteral("with the website. Please try ") +
                                QStringLiteral("again later. (Code: ") + QString::number(code) +
                                QStringLiteral(")"));
@@ -91,7 +91,7 @@ void updateWindow::askUpgrade(const QString& version, const QString& description
   platform::MessageDialogSpec dialog;
   dialog.title = QStringLiteral("New version available!");
   dialog.message = QStringLiteral("Version ") + version + QStringLiteral(" is now available. ") +
-                   QStringLiteral("(You are using version ") + App::get().ShortVersion() + QStringLiteral(".) ") +
+                   QStringLiteral("(You are using version ") + platform::Application::current().ShortVersion() + QStringLiteral(".) ") +
                    (isFree ? QStringLiteral("This is a free upgrade. ") : QStringLiteral("This is a paid upgrade. ")) +
                    QStringLiteral("Would you like to automatically download ") +
                    (isFree ? QStringLiteral("this update (using your web browser)?")
@@ -102,7 +102,7 @@ void updateWindow::askUpgrade(const QString& version, const QString& description
   dialog.cancelVisible = true;
   dialog.alternateCaption = QStringLiteral("Go to Website");
 
-  const platform::Services& services = App::get().services();
+  const platform::Services& services = platform::Application::current().services();
   switch (services.messages->ShowDialog(dialog)) {
     case platform::DialogButton::Cancel:
       Close();

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QTest>
 
-#include "build_settings.h"
+#include "platform/build_settings.h"
 #include "support/app_fixture.h"
 #include "help/about_box.h"
 
