@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/preferences.h"
-#include "support/app_fixture.h"
+#include "support/config_folder.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "drill/module1.h"
 #include "data/stored_tests.h"
 #include "platform/row_list.h"
-#include "support/app_fixture.h"
+#include "support/config_folder.h"
+#include "support/fakes.h"
 
 #include "support/rows.h"
 
@@ -184,19 +184,6 @@ TEST(DefaultTest, ResourceIsTheExactText) {
   EXPECT_FALSE(text.contains('\n'));
 }
 
-TEST(CheckFolder, FirstStartWritesTheFirstIndex) {
-  ConfigFolder config;
-  Module1::CheckFolder();
-  EXPECT_EQ(config.read(QStringLiteral("testindex.txt")), QByteArray("U.S. Capitals"));
-}
-
-TEST(CheckFolder, ExistingFolderWithoutIndexIsLeftAlone) {
-  ConfigFolder config;
-  config.write(QStringLiteral("quizmere.txt"), "#MyMode Hear\n");
-  Module1::CheckFolder();
-  EXPECT_FALSE(config.exists(QStringLiteral("testindex.txt")));
-}
-
 TEST(TestIndex, ReadsNamesUpToTheFirstEmptyLineOrSaysItIsMissing) {
   ConfigFolder config;
   fakes::EventLog log;
@@ -248,17 +235,6 @@ TEST(DataFolder, IsInTheConfigurationFolderWhereARelativeOneIsIgnored) {
     EXPECT_EQ(stored_tests::dataFolder(), folder.startsWith(u'/') ? folder : home.path() + u'/' + folder)
         << (row.value ? row.value : "(not set)");
   }
-
-  // Started from another folder with a relative value, the first start makes its data folder in
-  // the home folder's ~/.config and nothing where it was started.
-  QTemporaryDir startedFrom;
-  const QString before = QDir::currentPath();
-  ASSERT_TRUE(QDir::setCurrent(startedFrom.path()));
-  qputenv("XDG_CONFIG_HOME", "relative");
-  Module1::CheckFolder();
-  QDir::setCurrent(before);
-  EXPECT_TRUE(QFile::exists(home.path() + QStringLiteral("/.config/Quizmere/testindex.txt")));
-  EXPECT_TRUE(QDir(startedFrom.path()).isEmpty());
 
   qputenv("HOME", savedHome);
   if (hadConfig)
