@@ -5,13 +5,14 @@
 # link the library; src/ itself is on no include path. So a file that includes a header of a
 # layer its target does not link fails to build (tests/layers/CMakeLists.txt shows it does).
 #
-#   quizmere_layer(<library> [SOURCES <files>...] [HEADERS <headers>...])
+#   quizmere_layer(<library> [SOURCES <files>...] [HEADERS <headers>...] [FORMS <forms>...])
 #
 # SOURCES: the library's files (default: every .cpp and .h of the folder). HEADERS: the only
 # headers of the folder that its include folder shows (default: the whole folder), for a folder
-# that holds two libraries.
+# that holds two libraries. FORMS: the window layouts of resources/ui/ that its windows inherit;
+# the users of the library see the form classes that uic makes of them (ui_<form>.h) as well.
 function(quizmere_layer library)
-  cmake_parse_arguments(PARSE_ARGV 1 layer "" "" "SOURCES;HEADERS")
+  cmake_parse_arguments(PARSE_ARGV 1 layer "" "" "SOURCES;HEADERS;FORMS")
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   set(root ${PROJECT_BINARY_DIR}/layer-include/${library})
   set(sources ${layer_SOURCES})
@@ -36,6 +37,12 @@ function(quizmere_layer library)
     file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
   endif()
   target_include_directories(${library} PUBLIC ${root})
+  if(layer_FORMS)
+    list(TRANSFORM layer_FORMS PREPEND ${PROJECT_SOURCE_DIR}/resources/ui/)
+    target_sources(${library} PRIVATE ${layer_FORMS})
+    set_target_properties(${library} PROPERTIES AUTOUIC_SEARCH_PATHS ${PROJECT_SOURCE_DIR}/resources/ui)
+    target_include_directories(${library} PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/${library}_autogen/include)
+  endif()
 endfunction()
 
 # The object libraries that qt_add_resources makes beside a layer hold compiled resources only:

@@ -6,11 +6,10 @@
 #include "platform/application.h"
 #include "platform/shuffle.h"
 #include "platform/text_functions.h"
-#include "ui_control_panel.h"
 
-Window1::Window1() : ui_(std::make_unique<Ui::ControlPanelForm>()) {
+Window1::Window1() {
   auto* content = new QWidget(this);
-  ui_->setupUi(content);
+  setupUi(content);
   applySettings(content, {.title = QStringLiteral("Quizmere Control Panel"),
                           .contentSize = QSize(239, 208),
                           .minimizeButton = true,
@@ -18,22 +17,9 @@ Window1::Window1() : ui_(std::make_unique<Ui::ControlPanelForm>()) {
                           .dialogFrame = false,
                           .menuBar = nullptr});
 
-  Tests = ui_->Tests;
-  GroupBox1 = ui_->GroupBox1;
-  MySee = ui_->MySee;
-  MyHear = ui_->MyHear;
-  SeeHear = ui_->SeeHear;
-  MyStart = ui_->MyStart;
-  MyStop = ui_->MyStop;
-  StaticText1 = ui_->StaticText1;
-  StaticText2 = ui_->StaticText2;
   stored_tests::fillDefaultTest(DefaultTest);
-  StaticText3 = ui_->StaticText3;
   Timer1 = new platform::Timer(100, 2, this);
-  StaticText4 = ui_->StaticText4;
-  TestSelected = ui_->TestSelected;
   WaitTimer = new platform::Timer(1000, 0, this);
-  InUse = ui_->InUse;
 
   MyStart->SetDefault(true);
   InUse->SetVisible(false);
@@ -49,8 +35,6 @@ Window1::Window1() : ui_(std::make_unique<Ui::ControlPanelForm>()) {
 
   Tests_Open();
 }
-
-Window1::~Window1() = default;
 
 void Window1::getIndex() { stored_tests::readTestIndex(*Tests, platform::Application::current().messages()); }
 
@@ -87,6 +71,13 @@ void Window1::Tests_Change() {
   TestSelected->SetText(name);
   // Off the list, so that arrow keys held in a drill do not move its selection.
   TestSelected->setFocus();
+}
+
+void Window1::takeTestList(const QStringList& names) {
+  Tests->DeleteAllRows();
+  for (const QString& name : names) Tests->AddRow(name);
+  Tests->SetListIndex(-1);
+  TestSelected->SetText(QString());
 }
 
 void Window1::MySee_Action() { prefModule::MyMode = QStringLiteral("See"); }

@@ -1,39 +1,25 @@
 // Window1: the Control Panel, the program's main window.
 #pragma once
 
-#include <memory>
+#include <QStringList>
 
 #include "platform/controls.h"
 #include "platform/window.h"
+#include "ui_control_panel.h"
 
-namespace Ui {
-class ControlPanelForm;
-}
-
-class Window1 final : public platform::WindowOf<Window1> {
+// Its controls are those of its form, resources/ui/control_panel.ui (Tests, GroupBox1, MySee,
+// MyHear, SeeHear, MyStart, MyStop, StaticText1 to 4, TestSelected, InUse); the hidden tables and
+// the timers are its own.
+class Window1 final : public platform::WindowOf<Window1>, public Ui::ControlPanelForm {
   Q_OBJECT
 
  public:
   Window1();
-  ~Window1() override;
 
-  platform::Listbox* Tests = nullptr;
-  platform::GroupBox* GroupBox1 = nullptr;
-  platform::RadioButton* MySee = nullptr;
-  platform::RadioButton* MyHear = nullptr;
-  platform::RadioButton* SeeHear = nullptr;
-  platform::PushButton* MyStart = nullptr;
-  platform::PushButton* MyStop = nullptr;
-  platform::Label* StaticText1 = nullptr;
   platform::Table Tests2{2};  // hidden: the selected test's Q/A sets
-  platform::Label* StaticText2 = nullptr;
   platform::Table DefaultTest{2};  // hidden: the default test's Q/A sets
-  platform::Label* StaticText3 = nullptr;
   platform::Timer* Timer1 = nullptr;
-  platform::Label* StaticText4 = nullptr;
-  platform::TextField* TestSelected = nullptr;
   platform::Timer* WaitTimer = nullptr;
-  platform::Oval* InUse = nullptr;
 
   void getIndex();
   void getFileData();
@@ -48,12 +34,13 @@ class Window1 final : public platform::WindowOf<Window1> {
   void Timer1_Action();
   void WaitTimer_Action();
 
+  /// The Maintenance window's list of tests, handed over as it closes: the list shows these
+  /// names, none selected, and no test is chosen.
+  void takeTestList(const QStringList& names);
+
  protected:
   void Event_Open() override;
   void Event_Close() override;
   void Event_Moved() override;
   bool Event_KeyDown(const QString& key) override;
-
- private:
-  std::unique_ptr<Ui::ControlPanelForm> ui_;
 };

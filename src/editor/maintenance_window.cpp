@@ -9,7 +9,6 @@
 #include "platform/application.h"
 #include "platform/text_files.h"
 #include "platform/text_functions.h"
-#include "ui_maintenance.h"
 
 namespace {
 
@@ -68,9 +67,9 @@ bool dataFolderExists() { return platform::folderExists(stored_tests::dataFolder
 
 }  // namespace
 
-Maintenance::Maintenance() : ui_(std::make_unique<Ui::MaintenanceForm>()) {
+Maintenance::Maintenance() {
   auto* content = new QWidget(this);
-  ui_->setupUi(content);
+  setupUi(content);
   applySettings(content, {.title = QStringLiteral("Quizmere Maintenance"),
                           .contentSize = QSize(465, 557),
                           .minimizeButton = false,
@@ -78,30 +77,7 @@ Maintenance::Maintenance() : ui_(std::make_unique<Ui::MaintenanceForm>()) {
                           .dialogFrame = false,
                           .menuBar = nullptr});
 
-  TestLB = ui_->TestLB;
-  NumRows = ui_->NumRows;
-  LoadTestFile = ui_->LoadTestFile;
-  SaveTest = ui_->SaveTest;
   stored_tests::fillDefaultTest(DefaultTest);
-  Tests = ui_->Tests;
-  StaticText4 = ui_->StaticText4;
-  StaticText5 = ui_->StaticText5;
-  StaticText6 = ui_->StaticText6;
-  TestName = ui_->TestName;
-  DeleteTest = ui_->DeleteTest;
-  Line1 = ui_->Line1;
-  QField = ui_->QField;
-  AField = ui_->AField;
-  StaticText8 = ui_->StaticText8;
-  StaticText9 = ui_->StaticText9;
-  AddQA = ui_->AddQA;
-  DeleteQA = ui_->DeleteQA;
-  Line2 = ui_->Line2;
-  UpdateQA = ui_->UpdateQA;
-  StaticText1 = ui_->StaticText1;
-  Line3 = ui_->Line3;
-  StaticText10 = ui_->StaticText10;
-  ClearInfo = ui_->ClearInfo;
 
   TestLB->onCellClick([this](int row, int column) { TestLB_CellClick(row, column); });
   TestLB->onCellGotFocus([this](int row, int column) { TestLB_CellGotFocus(row, column); });
@@ -116,8 +92,6 @@ Maintenance::Maintenance() : ui_(std::make_unique<Ui::MaintenanceForm>()) {
   UpdateQA->onAction([this] { UpdateQA_Action(); });
   ClearInfo->onAction([this] { ClearInfo_Action(); });
 }
-
-Maintenance::~Maintenance() = default;
 
 // ---- The window and its form
 
@@ -189,12 +163,7 @@ void Maintenance::ClearInfo_Action() {
 void Maintenance::Event_Close() {
   // At quit the Control Panel may have closed first; the list serves an open one only, and
   // asking for it through instance() would make a new one.
-  Window1* controlPanel = Window1::existing();
-  if (controlPanel == nullptr) return;
-  controlPanel->Tests->DeleteAllRows();
-  for (int i = 0; i <= Tests->ListCount() - 1; ++i) controlPanel->Tests->AddRow(Tests->Cell(i, 0));
-  controlPanel->Tests->SetListIndex(-1);
-  controlPanel->TestSelected->SetText(QString());
+  if (Window1* controlPanel = Window1::existing()) controlPanel->takeTestList(testNames());
 }
 
 // ---- Editing Q/A sets

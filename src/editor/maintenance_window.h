@@ -2,47 +2,20 @@
 #pragma once
 
 #include <QStringList>
-#include <memory>
 #include <vector>
 
 #include "platform/controls.h"
 #include "platform/window.h"
+#include "ui_maintenance.h"
 
-namespace Ui {
-class MaintenanceForm;
-}
-
-class Maintenance final : public platform::WindowOf<Maintenance> {
+// Its controls are those of its form, resources/ui/maintenance.ui; the hidden table is its own.
+class Maintenance final : public platform::WindowOf<Maintenance>, public Ui::MaintenanceForm {
   Q_OBJECT
 
  public:
   Maintenance();
-  ~Maintenance() override;
 
-  platform::Listbox* TestLB = nullptr;
-  platform::Label* NumRows = nullptr;
-  platform::PushButton* LoadTestFile = nullptr;
-  platform::PushButton* SaveTest = nullptr;
   platform::Table DefaultTest{2};  // hidden: the default test's Q/A sets
-  platform::Listbox* Tests = nullptr;
-  platform::Label* StaticText4 = nullptr;
-  platform::Label* StaticText5 = nullptr;
-  platform::Label* StaticText6 = nullptr;
-  platform::TextField* TestName = nullptr;
-  platform::PushButton* DeleteTest = nullptr;
-  platform::Line* Line1 = nullptr;
-  platform::TextArea* QField = nullptr;
-  platform::TextArea* AField = nullptr;
-  platform::Label* StaticText8 = nullptr;
-  platform::Label* StaticText9 = nullptr;
-  platform::PushButton* AddQA = nullptr;
-  platform::PushButton* DeleteQA = nullptr;
-  platform::Line* Line2 = nullptr;
-  platform::PushButton* UpdateQA = nullptr;
-  platform::Label* StaticText1 = nullptr;
-  platform::Line* Line3 = nullptr;
-  platform::Label* StaticText10 = nullptr;
-  platform::PushButton* ClearInfo = nullptr;
 
   /// Given the clicked cell's row and column; false: the list handles the click as well.
   bool TestLB_CellClick(int row, int column);
@@ -86,5 +59,4 @@ class Maintenance final : public platform::WindowOf<Maintenance> {
   /// Makes the list of tests hold these names.
   void listNames(const QStringList& names);
   void resetForm();
-  std::unique_ptr<Ui::MaintenanceForm> ui_;
 };

@@ -2,11 +2,10 @@
 
 #include "platform/application.h"
 #include "platform/build_settings.h"
-#include "ui_about_box.h"
 
-AboutBox::AboutBox() : ui_(std::make_unique<Ui::AboutBoxForm>()) {
+AboutBox::AboutBox() {
   auto* content = new QWidget(this);
-  ui_->setupUi(content);
+  setupUi(content);
   applySettings(content, {.title = QStringLiteral("About..."),
                           .contentSize = QSize(264, 258),
                           .minimizeButton = false,
@@ -14,20 +13,12 @@ AboutBox::AboutBox() : ui_(std::make_unique<Ui::AboutBoxForm>()) {
                           .dialogFrame = false,
                           .menuBar = nullptr});
 
-  PushButton1 = ui_->PushButton1;
-  PushButton2 = ui_->PushButton2;
-  StaticText2 = ui_->StaticText2;
-  StaticText1 = ui_->StaticText1;
-  StaticText3 = ui_->StaticText3;
-  StaticText4 = ui_->StaticText4;
 
   PushButton1->onAction([this] { PushButton1_Action(); });
   PushButton2->onAction([this] { PushButton2_Action(); });
 
   StaticText4_Open();
 }
-
-AboutBox::~AboutBox() = default;
 
 void AboutBox::PushButton1_Action() {
   platform::Application::current().services().urls->ShowURL(QStringLiteral("mailto:") + QString::fromUtf8(build_settings::kAuthorEmail));

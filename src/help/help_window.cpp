@@ -3,7 +3,6 @@
 #include <QFile>
 
 #include "platform/application.h"
-#include "ui_help_window.h"
 
 namespace {
 
@@ -18,9 +17,9 @@ QString helpText() {
 
 }  // namespace
 
-Help::Help() : ui_(std::make_unique<Ui::HelpForm>()) {
+Help::Help() {
   auto* content = new QWidget(this);
-  ui_->setupUi(content);
+  setupUi(content);
   applySettings(content, {.title = QStringLiteral("Quizmere Help"),
                           .contentSize = QSize(350, 348),
                           .minimizeButton = false,
@@ -28,9 +27,6 @@ Help::Help() : ui_(std::make_unique<Ui::HelpForm>()) {
                           .dialogFrame = false,
                           .menuBar = platform::Application::current().namedMenuBar(QStringLiteral("MenuBar2"))});
 
-  TextArea1 = ui_->TextArea1;
   TextArea1->SetText(helpText());
 }
-
-Help::~Help() = default;
 

@@ -3,29 +3,23 @@
 #include <QPointer>
 
 #include "platform/application.h"
-#include "ui_self_test.h"
 #include "update/update_window.h"
 
-selfTest::selfTest() : ui_(std::make_unique<Ui::SelfTestForm>()) {
+selfTest::selfTest() {
   auto* content = new QWidget(this);
-  ui_->setupUi(content);
+  setupUi(content);
   applySettings(content, {.title = QStringLiteral("Self Test"),
                           .contentSize = QSize(212, 102),
                           .minimizeButton = false,
                           .visibleAtCreation = true,
                           .dialogFrame = false});
 
-  StaticText1 = ui_->StaticText1;
-  StaticText2 = ui_->StaticText2;
-  PushButton1 = ui_->PushButton1;
 
   PushButton1->SetDefault(true);
   PushButton1->onAction([this] { PushButton1_Action(); });
 
   StaticText2_Open();
 }
-
-selfTest::~selfTest() = default;
 
 void selfTest::StaticText2_Open() { StaticText2->SetText(platform::Application::current().LongVersion()); }
 

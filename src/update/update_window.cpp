@@ -2,24 +2,20 @@
 
 #include "platform/application.h"
 #include "platform/text_functions.h"
-#include "ui_update_window.h"
 #include "update/self_test_window.h"
 #include "update/update_document.h"
 #include "update/update_settings.h"
 
-updateWindow::updateWindow() : ui_(std::make_unique<Ui::UpdateWindowForm>()) {
+updateWindow::updateWindow() {
   auto* content = new QWidget(this);
-  ui_->setupUi(content);
+  setupUi(content);
   applySettings(content, {.title = QStringLiteral("Update"),
                           .contentSize = QSize(300, 120),
                           .minimizeButton = true,
                           .visibleAtCreation = true,
                           .dialogFrame = true});
 
-  StaticText1 = ui_->StaticText1;
-  ProgressBar1 = ui_->ProgressBar1;
   hp = new platform::HTTPSocket(this);
-  PushButton1 = ui_->PushButton1;
 
   PushButton1->SetDefault(true);
   PushButton1->SetCancel(true);
@@ -29,8 +25,6 @@ updateWindow::updateWindow() : ui_(std::make_unique<Ui::UpdateWindowForm>()) {
   hp->onError([this](int code) { hp_Error(code); });
   PushButton1->onAction([this] { PushButton1_Action(); });
 }
-
-updateWindow::~updateWindow() = default;
 
 void updateWindow::Event_Open() {
   ProgressBar1->SetMaximum(0);

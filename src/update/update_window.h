@@ -1,28 +1,20 @@
 // updateWindow: the Update window, which fetches the update document and makes the upgrade offer.
 #pragma once
 
-#include <memory>
-
 #include "platform/controls.h"
 #include "platform/http_socket.h"
 #include "platform/progress_bar.h"
 #include "platform/window.h"
+#include "ui_update_window.h"
 
-namespace Ui {
-class UpdateWindowForm;
-}
-
-class updateWindow final : public platform::WindowOf<updateWindow> {
+// Its controls are those of its form, resources/ui/update_window.ui; the HTTP socket is its own.
+class updateWindow final : public platform::WindowOf<updateWindow>, public Ui::UpdateWindowForm {
   Q_OBJECT
 
  public:
   updateWindow();
-  ~updateWindow() override;
 
-  platform::Label* StaticText1 = nullptr;
-  platform::ProgressBar* ProgressBar1 = nullptr;
   platform::HTTPSocket* hp = nullptr;
-  platform::PushButton* PushButton1 = nullptr;
 
   void hp_PageReceived(const QString& url, int httpStatus, const platform::InternetHeaders& headers,
                        const QString& content);
@@ -38,7 +30,4 @@ class updateWindow final : public platform::WindowOf<updateWindow> {
  protected:
   void Event_Open() override;
   void Event_Close() override;
-
- private:
-  std::unique_ptr<Ui::UpdateWindowForm> ui_;
 };
