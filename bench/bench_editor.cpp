@@ -6,8 +6,6 @@
 #include <QTemporaryDir>
 
 #include "app/app.h"
-#include "drill/module1.h"
-#include "data/preferences.h"
 #include "editor/maintenance_window.h"
 #include "platform/window.h"
 #include "support/fakes.h"
@@ -16,8 +14,6 @@ static void BM_SaveAndReselectATestOf10000QASets(benchmark::State& state) {
   QTemporaryDir config;
   qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
   fakes::Services fake;  // the replace question is answered with OK
-  Module1::reset();
-  prefModule::reset();
   {
     App app(fake.services(), App::builtVersion());
     app.start();

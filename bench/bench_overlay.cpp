@@ -32,18 +32,17 @@ QString textOfKind(int kind) {
 void BM_DrawWindow(benchmark::State& state) {
   const auto width = static_cast<int>(state.range(0));
   const auto height = static_cast<int>(state.range(1));
-  Module1::reset();
-  Module1::UserScreenWidth = width;
-  Module1::UserScreenHeight = height;
-  Module1::Scale = platform::toWhole(static_cast<double>(width) / 340.0);
-  Module1::w = std::make_unique<MyOverlayWindowMBS>();
-  if (Module1::w->Create(0, 20, width, height + 20) != 0) {
+  Module1 module1;
+  module1.UserScreenWidth = width;
+  module1.UserScreenHeight = height;
+  module1.Scale = platform::toWhole(static_cast<double>(width) / 340.0);
+  module1.w = std::make_unique<MyOverlayWindowMBS>();
+  if (module1.w->Create(0, 20, width, height + 20) != 0) {
     state.SkipWithError("the overlay could not be made");
     return;
   }
-  Module1::TheText = textOfKind(static_cast<int>(state.range(2)));
-  for (auto _ : state) Module1::w->drawwindow();
-  Module1::reset();
+  module1.TheText = textOfKind(static_cast<int>(state.range(2)));
+  for (auto _ : state) module1.w->drawwindow();
 }
 
 // The same on a window made anew for each redraw: its first drawing, with no glyph drawn yet and
@@ -51,21 +50,20 @@ void BM_DrawWindow(benchmark::State& state) {
 void BM_DrawWindowFirstTime(benchmark::State& state) {
   const auto width = static_cast<int>(state.range(0));
   const auto height = static_cast<int>(state.range(1));
-  Module1::reset();
-  Module1::Scale = platform::toWhole(static_cast<double>(width) / 340.0);
-  Module1::TheText = textOfKind(static_cast<int>(state.range(2)));
+  Module1 module1;
+  module1.Scale = platform::toWhole(static_cast<double>(width) / 340.0);
+  module1.TheText = textOfKind(static_cast<int>(state.range(2)));
   for (auto _ : state) {
     state.PauseTiming();
-    Module1::w = std::make_unique<MyOverlayWindowMBS>();
-    const bool made = Module1::w->Create(0, 20, width, height + 20) == 0;
+    module1.w = std::make_unique<MyOverlayWindowMBS>();
+    const bool made = module1.w->Create(0, 20, width, height + 20) == 0;
     state.ResumeTiming();
     if (!made) {
       state.SkipWithError("the overlay could not be made");
       break;
     }
-    Module1::w->drawwindow();
+    module1.w->drawwindow();
   }
-  Module1::reset();
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include "drill/module1.h"
-#include "data/preferences.h"
 #include "drill/control_panel.h"
 #include "support/fakes.h"
 #include "app/app.h"
@@ -15,8 +13,6 @@ static void BM_StartUpToControlPanel(benchmark::State& state) {
   qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
   fakes::Services fake;
   for (auto _ : state) {
-    Module1::reset();
-    prefModule::reset();
     App app(fake.services(), App::builtVersion());
     app.start();
     QCoreApplication::processEvents();

@@ -54,10 +54,11 @@ std::vector<int> breaksOf(const QString& text, double points) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   fuzz::startApplication(argc, argv);
-  Module1::w = std::make_unique<MyOverlayWindowMBS>();
-  fuzz::check(Module1::w->Create(0, 0, kWidth, kHeight) == 0, "the overlay is made");
-  // The window goes before the application object does.
-  std::atexit([] { Module1::w.reset(); });
+  // The drill state of the run, made after the application object and so gone before it, with
+  // its overlay window.
+  static Module1 module1;
+  module1.w = std::make_unique<MyOverlayWindowMBS>();
+  fuzz::check(module1.w->Create(0, 0, kWidth, kHeight) == 0, "the overlay is made");
   return 0;
 }
 
@@ -80,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<int> ends = breaksOf(text, 20.0 * scale);
   if (!text.isEmpty()) fuzz::check(!ends.empty() && ends.back() == text.size(), "the lines cover the whole text");
 
-  Module1::Scale = scale;
-  Module1::TheText = text;
+  Module1::get().Scale = scale;
+  Module1::get().TheText = text;
   QImage picture(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
   RecordingContext context(&picture);
   DrawCode::Draw(context, kWidth, kHeight);

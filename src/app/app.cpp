@@ -1,16 +1,14 @@
 #include "app/app.h"
 
 #include "app/menu_bars.h"
-#include "drill/module1.h"
-#include "data/preferences.h"
-#include "help/print_help.h"
 #include "drill/control_panel.h"
-#include "editor/maintenance_window.h"
 #include "drill/drill_overlay.h"
-#include "platform/text_functions.h"
+#include "editor/maintenance_window.h"
 #include "help/about_box.h"
 #include "help/help_window.h"
+#include "help/print_help.h"
 #include "platform/build_settings.h"
+#include "platform/text_functions.h"
 #include "update/self_test_window.h"
 
 App::App(platform::Services services, platform::AppVersion version)
@@ -32,25 +30,25 @@ platform::AppVersion App::builtVersion() {
 
 void App::Event_Open() {
   Module1::CheckFolder();
-  prefModule::loadPrefs();
-  Module1::sp = services().speech;
-  Module1::vo = Module1::sp->DefaultVoice();
-  if (Module1::vo) Module1::sc = Module1::vo->NewChannel();
-  if (!Module1::sp->Available())
+  prefs_.loadPrefs();
+  module1_.sp = services().speech;
+  module1_.vo = module1_.sp->DefaultVoice();
+  if (module1_.vo) module1_.sc = module1_.vo->NewChannel();
+  if (!module1_.sp->Available())
     messages().MsgBox(QStringLiteral("Speech is not available on this computer configuration."));
   const QSize available = services().screen->AvailableSize();
-  Module1::UserScreenWidth = available.width();
-  Module1::UserScreenHeight = available.height();
-  Module1::Scale = platform::toWhole(static_cast<double>(Module1::UserScreenWidth) / 340.0);
+  module1_.UserScreenWidth = available.width();
+  module1_.UserScreenHeight = available.height();
+  module1_.Scale = platform::toWhole(static_cast<double>(module1_.UserScreenWidth) / 340.0);
   CreateWindow();
-  Module1::w->Show();
+  module1_.w->Show();
 }
 
 void App::CreateWindow() {
-  Module1::w = std::make_unique<MyOverlayWindowMBS>();
-  const int result = Module1::w->Create(0, 20, Module1::UserScreenWidth, Module1::UserScreenHeight + 20);
+  module1_.w = std::make_unique<MyOverlayWindowMBS>();
+  const int result = module1_.w->Create(0, 20, module1_.UserScreenWidth, module1_.UserScreenHeight + 20);
   if (result == 0)
-    Module1::w->Show();
+    module1_.w->Show();
   else
     messages().MsgBox(QStringLiteral("Can't create overlay window!"));
 }

@@ -1,6 +1,8 @@
 // App: the application object, its Open handler and its five menu commands.
 #pragma once
 
+#include "data/preferences.h"
+#include "drill/module1.h"
 #include "platform/application.h"
 
 class App final : public platform::Application {
@@ -21,4 +23,10 @@ class App final : public platform::Application {
  protected:
   void Event_Open() override;
   void openDefaultWindow() override;
+
+ private:
+  // The program's state: made with the App, released with it (the drill state first, its overlay
+  // window and speech channel while Qt and the speech engine are still there).
+  prefModule prefs_;
+  Module1 module1_;
 };

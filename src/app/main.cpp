@@ -2,7 +2,6 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "drill/module1.h"
 #include "platform/qt_services.h"
 
 int main(int argc, char* argv[]) {
@@ -16,9 +15,5 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("Quizmere"));
   platform::QtServices services;
   App app(services.services(), App::builtVersion());
-  const int exitCode = app.run();
-  // The module state lives until the program quits: let its overlay window and speech channel go
-  // while Qt and the speech engine are still there.
-  Module1::reset();
-  return exitCode;
+  return app.run();
 }

@@ -6,11 +6,17 @@
 #include "platform/text_files.h"
 #include "platform/text_functions.h"
 
-namespace prefModule {
+prefModule::prefModule() { current_ = this; }
 
-QString preferencesPath() { return QDir(stored_tests::dataFolder()).filePath(QStringLiteral("quizmere.txt")); }
+prefModule::~prefModule() {
+  if (current_ == this) current_ = nullptr;
+}
 
-void appendDirectives(platform::TextInputStream& stream) {
+prefModule& prefModule::get() { return *current_; }
+
+QString prefModule::preferencesPath() { return QDir(stored_tests::dataFolder()).filePath(QStringLiteral("quizmere.txt")); }
+
+void prefModule::appendDirectives(platform::TextInputStream& stream) {
   while (!stream.EOF_()) {
     const QString line = stream.ReadLine();
     if (!line.startsWith(u'#') && !line.startsWith(u'\'')) return;
@@ -21,7 +27,7 @@ void appendDirectives(platform::TextInputStream& stream) {
   }
 }
 
-bool extractDirectives(const std::optional<QString>& file) {
+bool prefModule::extractDirectives(const std::optional<QString>& file) {
   if (!file) return false;
   auto stream = platform::TextInputStream::Open(*file);
   if (!stream) return false;
@@ -29,7 +35,7 @@ bool extractDirectives(const std::optional<QString>& file) {
   return true;
 }
 
-void loadPrefs() {
+void prefModule::loadPrefs() {
   if (!extractDirectives(preferencesPath())) {
     Window1Top = 150;
     Window1Left = 150;
@@ -39,7 +45,7 @@ void loadPrefs() {
   applyDirectives();
 }
 
-void applyDirectives() {
+void prefModule::applyDirectives() {
   for (size_t i = 1; i < gDirectives.size(); ++i) {
     const directiveClass& d = gDirectives[i];
     if (platform::sameText(d.name, QLatin1String("Window1Position"))) {
@@ -51,18 +57,9 @@ void applyDirectives() {
   }
 }
 
-void savePrefs() {
+void prefModule::savePrefs() const {
   // Written whole and only then put in the old file's place; a failure leaves the old one.
   const QString content = QStringLiteral("#Window1Position ") + QString::number(Window1Top) + u',' +
                           QString::number(Window1Left) + u'\n' + QStringLiteral("#MyMode ") + MyMode + u'\n';
   platform::writeTextFile(preferencesPath(), content);
 }
-
-void reset() {
-  gDirectives.assign(1, directiveClass{});
-  MyMode.clear();
-  Window1Top = 0;
-  Window1Left = 0;
-}
-
-}  // namespace prefModule

@@ -64,10 +64,11 @@ void Window1::Tests_Change() {
   } else {
     getFileData();
   }
-  Module1::PointerCount = Tests2.ListCount() - 1;
-  Module1::PointerArray.resize(static_cast<size_t>(Module1::PointerCount + 1));
-  for (std::int32_t i = 0; i <= Module1::PointerCount; ++i) Module1::PointerArray[static_cast<size_t>(i)] = i;
-  platform::Shuffle(Module1::PointerArray);
+  Module1::get().PointerCount = Tests2.ListCount() - 1;
+  Module1::get().PointerArray.resize(static_cast<size_t>(Module1::get().PointerCount + 1));
+  for (std::int32_t i = 0; i <= Module1::get().PointerCount; ++i)
+    Module1::get().PointerArray[static_cast<size_t>(i)] = i;
+  platform::Shuffle(Module1::get().PointerArray);
   TestSelected->SetText(name);
   // Off the list, so that arrow keys held in a drill do not move its selection.
   TestSelected->setFocus();
@@ -80,28 +81,28 @@ void Window1::takeTestList(const QStringList& names) {
   TestSelected->SetText(QString());
 }
 
-void Window1::MySee_Action() { prefModule::MyMode = QStringLiteral("See"); }
-void Window1::MyHear_Action() { prefModule::MyMode = QStringLiteral("Hear"); }
-void Window1::SeeHear_Action() { prefModule::MyMode = QStringLiteral("SeeHear"); }
+void Window1::MySee_Action() { prefModule::get().MyMode = QStringLiteral("See"); }
+void Window1::MyHear_Action() { prefModule::get().MyMode = QStringLiteral("Hear"); }
+void Window1::SeeHear_Action() { prefModule::get().MyMode = QStringLiteral("SeeHear"); }
 
 void Window1::Event_Open() {
-  MoveTo(prefModule::Window1Top, prefModule::Window1Left);
-  if (platform::sameText(prefModule::MyMode, QLatin1String("See")))
+  MoveTo(prefModule::get().Window1Top, prefModule::get().Window1Left);
+  if (platform::sameText(prefModule::get().MyMode, QLatin1String("See")))
     MySee->SetValue(true);
-  else if (platform::sameText(prefModule::MyMode, QLatin1String("Hear")))
+  else if (platform::sameText(prefModule::get().MyMode, QLatin1String("Hear")))
     MyHear->SetValue(true);
-  else if (platform::sameText(prefModule::MyMode, QLatin1String("SeeHear")))
+  else if (platform::sameText(prefModule::get().MyMode, QLatin1String("SeeHear")))
     SeeHear->SetValue(true);
 }
 
 void Window1::Event_Close() {
-  prefModule::savePrefs();
+  prefModule::get().savePrefs();
   platform::Application::current().Quit(0);
 }
 
 void Window1::Event_Moved() {
-  prefModule::Window1Top = Top();
-  prefModule::Window1Left = Left();
+  prefModule::get().Window1Top = Top();
+  prefModule::get().Window1Left = Left();
 }
 
 // Stepping reads the arrow keys' state, not key events: every key that reaches the window is

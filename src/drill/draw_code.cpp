@@ -30,12 +30,13 @@ constexpr double kFittingShare = 0.8;
 
 // Washes the whole window, whatever it showed before.
 void paintBackground() {
-  const platform::Rect whole = platform::MakeRect(0, 0, Module1::w->Width(), Module1::w->Height());
-  Module1::CT = &Module1::w->Context();
-  Module1::CT->ClearRect(whole);
-  Module1::CT->SetRGBFillColor(kBackground.red, kBackground.green, kBackground.blue, kBackground.alpha);
-  Module1::CT->FillRect(whole);
-  Module1::CT->Flush();
+  Module1& module1 = Module1::get();
+  const platform::Rect whole = platform::MakeRect(0, 0, module1.w->Width(), module1.w->Height());
+  module1.CT = &module1.w->Context();
+  module1.CT->ClearRect(whole);
+  module1.CT->SetRGBFillColor(kBackground.red, kBackground.green, kBackground.blue, kBackground.alpha);
+  module1.CT->FillRect(whole);
+  module1.CT->Flush();
 }
 
 // The lines of one pass; index 0 of each list holds a 0 that is never read.
@@ -49,7 +50,7 @@ struct Lines {
 }  // namespace
 
 void Draw(platform::DrawingContext& context, std::int32_t width, std::int32_t height) {
-  height = Module1::w->Height();
+  height = Module1::get().w->Height();
   std::int32_t sizeStep = kFirstSizeStep;
 
   paintBackground();
@@ -58,7 +59,7 @@ void Draw(platform::DrawingContext& context, std::int32_t width, std::int32_t he
   context.SetRGBStrokeColor(kTextColor.red, kTextColor.green, kTextColor.blue, kTextColor.alpha);
 
   // A QString holds UTF-16 already: the layout's offsets count its code units.
-  const QString text = Module1::TheText;
+  const QString text = Module1::get().TheText;
   const auto textLength = static_cast<std::int32_t>(text.size());
   platform::TextStyle style;
   style.SetTextColor(QColor::fromRgbF(kTextColor.red, kTextColor.green, kTextColor.blue));
@@ -74,7 +75,7 @@ void Draw(platform::DrawingContext& context, std::int32_t width, std::int32_t he
     layout->SetText(text);
     layout->SetRunStyle(style);
     const std::int32_t lineWidth = width - kLeftMargin;
-    style.SetSize(static_cast<double>(sizeStep * Module1::Scale));
+    style.SetSize(static_cast<double>(sizeStep * Module1::get().Scale));
 
     std::int32_t start = 0;
     lines.count = 0;

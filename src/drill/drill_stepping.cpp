@@ -26,8 +26,9 @@ bool keyDown(int macKeyCode) {
 // The texts of the Q/A set at a position of the drill order. Outside the order (an empty
 // test, or no test yet) there is none, and its texts are empty.
 QString cellAt(const platform::RowList& sets, std::int32_t position, int column) {
-  if (position < 0 || position >= static_cast<std::int32_t>(Module1::PointerArray.size())) return QString();
-  return sets.Cell(Module1::PointerArray[static_cast<size_t>(position)], column);
+  const std::vector<std::int32_t>& order = Module1::get().PointerArray;
+  if (position < 0 || position >= static_cast<std::int32_t>(order.size())) return QString();
+  return sets.Cell(order[static_cast<size_t>(position)], column);
 }
 
 QString questionAt(const platform::RowList& sets, std::int32_t position) { return cellAt(sets, position, 0); }
@@ -35,14 +36,16 @@ QString answerAt(const platform::RowList& sets, std::int32_t position) { return 
 
 // Without a speech channel the drill passes over the channel's speech in silence.
 void speakOnChannel() {
-  if (Module1::sc && !Module1::sc->Speak(Module1::TheText)) drillMessage(QStringLiteral("I can't speak that text."));
+  const Module1& module1 = Module1::get();
+  if (module1.sc && !module1.sc->Speak(module1.TheText)) drillMessage(QStringLiteral("I can't speak that text."));
 }
 
 void pauseChannel() {
-  if (Module1::sc && !Module1::sc->PauseEndOfWord()) drillMessage(QStringLiteral("Can't Pause End of Word."));
+  const Module1& module1 = Module1::get();
+  if (module1.sc && !module1.sc->PauseEndOfWord()) drillMessage(QStringLiteral("Can't Pause End of Word."));
 }
 
-void speak() { platform::Application::current().services().speech->Speak(Module1::TheText, true); }
+void speak() { platform::Application::current().services().speech->Speak(Module1::get().TheText, true); }
 
 }  // namespace
 
@@ -57,16 +60,16 @@ void Window1::MyStart_Action() {
   InUse->SetVisible(true);
   Timer1->SetMode(0);
   WaitTimer->SetMode(1);
-  Module1::w->Show();
-  platform::Shuffle(Module1::PointerArray);
-  Module1::Pointer = 0;
-  Module1::TheText = questionAt(Tests2, 0);
+  Module1::get().w->Show();
+  platform::Shuffle(Module1::get().PointerArray);
+  Module1::get().Pointer = 0;
+  Module1::get().TheText = questionAt(Tests2, 0);
   if (MySee->Value()) {
-    Module1::w->drawwindow();
+    Module1::get().w->drawwindow();
   } else if (MyHear->Value()) {
     speakOnChannel();
   } else if (SeeHear->Value()) {
-    Module1::w->drawwindow();
+    Module1::get().w->drawwindow();
     speakOnChannel();
   }
   Timer1->SetMode(2);
@@ -77,7 +80,7 @@ void Window1::MyStop_Action() {
   WaitTimer->SetMode(0);
   InUse->SetVisible(false);
   pauseChannel();
-  Module1::w->Hide();
+  Module1::get().w->Hide();
   MyStop->SetDefault(false);
   MyStart->SetDefault(true);
   GroupBox1->SetEnabled(true);
@@ -101,36 +104,36 @@ void Window1::Timer1_Action() {
 
   switch (key) {
     case platform::kKeyLeft:
-      Module1::TheText = questionAt(Tests2, Module1::Pointer);
+      Module1::get().TheText = questionAt(Tests2, Module1::get().Pointer);
       break;
     case platform::kKeyRight:
-      Module1::TheText = answerAt(Tests2, Module1::Pointer);
+      Module1::get().TheText = answerAt(Tests2, Module1::get().Pointer);
       break;
     case platform::kKeyUp:
-      if (Module1::Pointer <= 0) {
-        Module1::TheText = QStringLiteral("That was the first question and answer!");
+      if (Module1::get().Pointer <= 0) {
+        Module1::get().TheText = QStringLiteral("That was the first question and answer!");
       } else {
-        Module1::Pointer -= 1;
-        Module1::TheText = questionAt(Tests2, Module1::Pointer);
+        Module1::get().Pointer -= 1;
+        Module1::get().TheText = questionAt(Tests2, Module1::get().Pointer);
       }
       break;
     case platform::kKeyDown:
       // An empty order (last index -1) has no next position either.
-      if (Module1::Pointer >= Module1::PointerCount) {
-        Module1::TheText = QStringLiteral("That was the last question and answer!");
+      if (Module1::get().Pointer >= Module1::get().PointerCount) {
+        Module1::get().TheText = QStringLiteral("That was the last question and answer!");
       } else {
-        Module1::Pointer += 1;
-        Module1::TheText = questionAt(Tests2, Module1::Pointer);
+        Module1::get().Pointer += 1;
+        Module1::get().TheText = questionAt(Tests2, Module1::get().Pointer);
       }
       break;
   }
 
   if (MySee->Value()) {
-    Module1::w->drawwindow();
+    Module1::get().w->drawwindow();
   } else if (MyHear->Value()) {
     speak();
   } else if (SeeHear->Value()) {
-    Module1::w->drawwindow();
+    Module1::get().w->drawwindow();
     speak();
   }
 

@@ -6,11 +6,17 @@
 #include "drill/drill_overlay.h"
 #include "platform/text_files.h"
 
-namespace Module1 {
+Module1::Module1() { current_ = this; }
 
-std::unique_ptr<MyOverlayWindowMBS> w;
+// The members go in the reverse of their order: the overlay window before the speech channel,
+// the channel before its voice.
+Module1::~Module1() {
+  if (current_ == this) current_ = nullptr;
+}
 
-void CheckFolder() {
+Module1& Module1::get() { return *current_; }
+
+void Module1::CheckFolder() {
   const QString folder = stored_tests::dataFolder();
   if (platform::folderExists(folder)) return;  // a missing index alone is not recreated
   // The folder appears with its first index or not at all: a first start cut off halfway must not
@@ -18,20 +24,3 @@ void CheckFolder() {
   // no line terminator; the step is not checked: the readers report a missing index.
   platform::createFolderWithFile(folder, QStringLiteral("testindex.txt"), QLatin1String(stored_tests::kDefaultTestName));
 }
-
-void reset() {
-  CT = nullptr;
-  w.reset();
-  sc.reset();
-  vo.reset();
-  sp = nullptr;
-  UserScreenWidth = 0;
-  UserScreenHeight = 0;
-  Scale = 0;
-  PointerArray.clear();
-  PointerCount = 0;
-  Pointer = 0;
-  TheText.clear();
-}
-
-}  // namespace Module1

@@ -127,6 +127,7 @@ TEST_F(FullDisk, AWriteIsWholeOrLeavesTheOldFileByteForByte) {
     }
     return stored_tests::writeTestFile(name, rows);
   };
+  prefModule prefs;
   const Writer writers[] = {
       {"test file", QStringLiteral("Mine.txt"),
        [&](const QString& content) { return writeTest(QStringLiteral("Mine"), content); },
@@ -143,16 +144,16 @@ TEST_F(FullDisk, AWriteIsWholeOrLeavesTheOldFileByteForByte) {
          return names + u'\n';
        }},
       {"preferences", QStringLiteral("quizmere.txt"),
-       [](const QString&) -> std::optional<QString> {
-         prefModule::savePrefs();
+       [&](const QString&) -> std::optional<QString> {
+         prefs.savePrefs();
          return std::nullopt;
        },
-       [](qsizetype size) {
+       [&](qsizetype size) {
          const QString start = QStringLiteral("#Window1Position 7,8\n#MyMode ");
-         prefModule::Window1Top = 7;
-         prefModule::Window1Left = 8;
-         prefModule::MyMode = QString(size - start.size() - 1, u'm');
-         return start + prefModule::MyMode + u'\n';
+         prefs.Window1Top = 7;
+         prefs.Window1Left = 8;
+         prefs.MyMode = QString(size - start.size() - 1, u'm');
+         return start + prefs.MyMode + u'\n';
        }},
   };
   const QByteArray old = "old\tcontent of fifty bytes, one page on the disk\n";
@@ -196,8 +197,6 @@ TEST_F(FullDisk, AFirstStartThatCannotWriteItsIndexIsTriedAgainNextTime) {
   EXPECT_EQ(configEntries(), QStringList{});
   closeAllWindows();
   app.reset();
-  Module1::reset();
-  prefModule::reset();
 
   leaveFree(kPlenty);
   shown().clear();

@@ -123,7 +123,7 @@ TEST_F(HostileInput, TestFilesGiveTheReadingRulesRowsOrNone) {
       ASSERT_FALSE(row.q.contains(u'\t') || row.a.contains(u'\t'));
       ASSERT_FALSE(row.q.contains(u'\n') || row.q.contains(u'\r') || row.a.contains(u'\n') || row.a.contains(u'\r'));
     }
-    EXPECT_EQ(Module1::PointerCount, static_cast<int>(rows.size()) - 1);
+    EXPECT_EQ(Module1::get().PointerCount, static_cast<int>(rows.size()) - 1);
     EXPECT_EQ(cp().TestSelected->Text(), QStringLiteral("T"));
     EXPECT_TRUE(fake.messages.shown.isEmpty());
     EXPECT_EQ(snapshotOf(config.path()), before);
@@ -309,25 +309,24 @@ TEST_F(HostileInput, PreferencesAreTakenAsTheySayAndSavedBackInTwoLines) {
     config.write(QStringLiteral("testindex.txt"), "U.S. Capitals\n");
     c.write(dataFile(QStringLiteral("quizmere.txt")));
     auto before = snapshotOf(config.path());
-    prefModule::reset();
     startApp();
-    EXPECT_EQ(prefModule::Window1Top, c.top);
-    EXPECT_EQ(prefModule::Window1Left, c.left);
-    EXPECT_EQ(prefModule::MyMode, c.mode);
+    EXPECT_EQ(prefModule::get().Window1Top, c.top);
+    EXPECT_EQ(prefModule::get().Window1Left, c.left);
+    EXPECT_EQ(prefModule::get().MyMode, c.mode);
     EXPECT_EQ(cp().MyHear->Value(), c.mode == QStringLiteral("Hear"));
     // What the Control Panel holds when it closes is what it writes, whatever the window system
     // made of an extreme position.
-    const int top = prefModule::Window1Top;
-    const int left = prefModule::Window1Left;
+    const int top = prefModule::get().Window1Top;
+    const int left = prefModule::get().Window1Left;
     cp().close();
     processEvents();
     const QByteArray saved = config.read(QStringLiteral("quizmere.txt"));
-    EXPECT_EQ(saved, ("#Window1Position " + QString::number(prefModule::Window1Top) + "," +
-                      QString::number(prefModule::Window1Left) + "\n#MyMode " + c.mode + "\n")
+    EXPECT_EQ(saved, ("#Window1Position " + QString::number(prefModule::get().Window1Top) + "," +
+                      QString::number(prefModule::get().Window1Left) + "\n#MyMode " + c.mode + "\n")
                          .toUtf8());
     if (top != kMax && top != kMin && left != kMax && left != kMin) {
-      EXPECT_EQ(prefModule::Window1Top, top);
-      EXPECT_EQ(prefModule::Window1Left, left);
+      EXPECT_EQ(prefModule::get().Window1Top, top);
+      EXPECT_EQ(prefModule::get().Window1Left, left);
     }
     auto after = snapshotOf(config.path());
     before.remove(QStringLiteral("Quizmere/quizmere.txt"));
@@ -371,13 +370,12 @@ TEST_F(HostileInput, FilesThatAreNoRegularFilesAreReadAsFilesThatCannotBeOpened)
       const QString odd = odd_files::describe(path);
       feeder.clear();
       feeder.feed(path, c.fed);
-      prefModule::reset();
       fake.messages.shown.clear();
 
       startApp();
       switch (c.role) {
         case Role::Preferences:
-          EXPECT_EQ(std::tuple(prefModule::Window1Top, prefModule::Window1Left, prefModule::MyMode),
+          EXPECT_EQ(std::tuple(prefModule::get().Window1Top, prefModule::get().Window1Left, prefModule::get().MyMode),
                     std::tuple(150, 150, QStringLiteral("See")));
           EXPECT_TRUE(fake.messages.shown.isEmpty());
           break;
@@ -398,7 +396,6 @@ TEST_F(HostileInput, FilesThatAreNoRegularFilesAreReadAsFilesThatCannotBeOpened)
       EXPECT_EQ(odd_files::describe(path), odd) << "what stood there was replaced or changed";
       closeAllWindows();
       app.reset();
-      Module1::reset();
     }
   }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "data/preferences.h"
 #include "support/config_folder.h"
 
@@ -13,13 +15,14 @@ struct Prefs {
 
 class Preferences : public ::testing::Test {
  protected:
-  Preferences() { prefModule::reset(); }
+  // Read into fresh preferences, as each run of the program reads them.
   Prefs load() {
-    prefModule::reset();
-    prefModule::loadPrefs();
-    return {prefModule::Window1Top, prefModule::Window1Left, prefModule::MyMode};
+    prefs.emplace();
+    prefs->loadPrefs();
+    return {prefs->Window1Top, prefs->Window1Left, prefs->MyMode};
   }
   ConfigFolder config;
+  std::optional<prefModule> prefs{std::in_place};
 };
 
 TEST_F(Preferences, MissingOrUnreadableFileGivesTheDefaults) {
@@ -74,34 +77,34 @@ TEST_F(Preferences, GrammarOfTheFile) {
 TEST_F(Preferences, DirectivesAreKeptLowerCasedInFileOrder) {
   config.write(QStringLiteral("quizmere.txt"), "#Colour Red blue\n'skip\n#MyMode See\n# empty\n");
   load();
-  ASSERT_EQ(prefModule::gDirectives.size(), 4u);
-  EXPECT_EQ(prefModule::gDirectives[0].name, QString());
-  EXPECT_EQ(prefModule::gDirectives[1].name, QStringLiteral("colour"));
-  EXPECT_EQ(prefModule::gDirectives[1].text, QStringLiteral("Red blue"));
-  EXPECT_EQ(prefModule::gDirectives[2].name, QStringLiteral("mymode"));
-  EXPECT_EQ(prefModule::gDirectives[3].name, QString());
-  EXPECT_EQ(prefModule::gDirectives[3].text, QStringLiteral("empty"));
+  ASSERT_EQ(prefs->gDirectives.size(), 4u);
+  EXPECT_EQ(prefs->gDirectives[0].name, QString());
+  EXPECT_EQ(prefs->gDirectives[1].name, QStringLiteral("colour"));
+  EXPECT_EQ(prefs->gDirectives[1].text, QStringLiteral("Red blue"));
+  EXPECT_EQ(prefs->gDirectives[2].name, QStringLiteral("mymode"));
+  EXPECT_EQ(prefs->gDirectives[3].name, QString());
+  EXPECT_EQ(prefs->gDirectives[3].text, QStringLiteral("empty"));
 }
 
 TEST_F(Preferences, SaveWritesExactlyTwoLinesAndRoundTrips) {
   config.write(QStringLiteral("quizmere.txt"), "'hand edited\n#Other x\n#MyMode See\n");
-  prefModule::Window1Top = -20;
-  prefModule::Window1Left = 1234;
-  prefModule::MyMode = QStringLiteral("SeeHear");
-  prefModule::savePrefs();
+  prefs->Window1Top = -20;
+  prefs->Window1Left = 1234;
+  prefs->MyMode = QStringLiteral("SeeHear");
+  prefs->savePrefs();
   EXPECT_EQ(config.read(QStringLiteral("quizmere.txt")), QByteArray("#Window1Position -20,1234\n#MyMode SeeHear\n"));
   const Prefs p = load();
   EXPECT_EQ(p.top, -20);
   EXPECT_EQ(p.left, 1234);
   EXPECT_EQ(p.mode, QStringLiteral("SeeHear"));
 
-  prefModule::MyMode.clear();
-  prefModule::savePrefs();
+  prefs->MyMode.clear();
+  prefs->savePrefs();
   EXPECT_EQ(config.read(QStringLiteral("quizmere.txt")), QByteArray("#Window1Position -20,1234\n#MyMode \n"));
 }
 
 TEST_F(Preferences, SaveWithoutDataFolderWritesNothing) {
-  prefModule::savePrefs();
+  prefs->savePrefs();
   EXPECT_FALSE(QFile::exists(config.dataFolder()));
 }
 

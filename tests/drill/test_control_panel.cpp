@@ -18,8 +18,8 @@ class ControlPanel : public AppTest {
   Window1& cp() { return Window1::instance(); }
 
   void expectPermutationOf(int count) {
-    EXPECT_EQ(Module1::PointerCount, count - 1);
-    std::vector<std::int32_t> sorted = Module1::PointerArray;
+    EXPECT_EQ(Module1::get().PointerCount, count - 1);
+    std::vector<std::int32_t> sorted = Module1::get().PointerArray;
     std::sort(sorted.begin(), sorted.end());
     std::vector<std::int32_t> expected(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) expected[static_cast<size_t>(i)] = i;
@@ -86,7 +86,7 @@ TEST_F(ControlPanel, SelectingAStoredTestReadsItsFileAndShufflesAnew) {
   EXPECT_EQ(cp().TestSelected->Text(), QStringLiteral("Mine"));
   EXPECT_EQ(cp().focusWidget(), cp().TestSelected);
   expectPermutationOf(30);
-  const std::vector<std::int32_t> first = Module1::PointerArray;
+  const std::vector<std::int32_t> first = Module1::get().PointerArray;
 
   // A later row of the default test's name is an ordinary test with a file.
   cp().Tests->SetListIndex(2);
@@ -96,7 +96,7 @@ TEST_F(ControlPanel, SelectingAStoredTestReadsItsFileAndShufflesAnew) {
 
   cp().Tests->SetListIndex(1);
   expectPermutationOf(30);
-  EXPECT_NE(Module1::PointerArray, first);  // a fresh order (seeded, so this is repeatable)
+  EXPECT_NE(Module1::get().PointerArray, first);  // a fresh order (seeded, so this is repeatable)
 }
 
 TEST_F(ControlPanel, MissingTestFileLoadsNoQASetsWithoutAMessage) {
@@ -104,8 +104,8 @@ TEST_F(ControlPanel, MissingTestFileLoadsNoQASetsWithoutAMessage) {
   startApp();
   cp().Tests->SetListIndex(1);
   EXPECT_EQ(cp().Tests2.ListCount(), 0);
-  EXPECT_EQ(Module1::PointerCount, -1);
-  EXPECT_TRUE(Module1::PointerArray.empty());
+  EXPECT_EQ(Module1::get().PointerCount, -1);
+  EXPECT_TRUE(Module1::get().PointerArray.empty());
   EXPECT_EQ(cp().TestSelected->Text(), QStringLiteral("Gone"));
   EXPECT_TRUE(fake.messages.shown.isEmpty());
 }
@@ -135,7 +135,7 @@ TEST_F(ControlPanel, EverySelectionStopsFirstAndClearingTakesTheNoSelectionPath)
   EXPECT_TRUE(cp().TestSelected->Text().isEmpty());
   // The no-selection path keeps the loaded test.
   EXPECT_EQ(cp().Tests2.ListCount(), 50);
-  EXPECT_EQ(Module1::PointerCount, 49);
+  EXPECT_EQ(Module1::get().PointerCount, 49);
 }
 
 TEST_F(ControlPanel, ModeButtonsAndSavedModes) {
@@ -147,23 +147,22 @@ TEST_F(ControlPanel, ModeButtonsAndSavedModes) {
   for (const Row& row : rows) {
     config.write(QStringLiteral("quizmere.txt"), "#MyMode " + QByteArray(row.saved) + "\n");
     config.write(QStringLiteral("testindex.txt"), "U.S. Capitals");
-    prefModule::reset();
     startApp();
     QString on;
     for (platform::RadioButton* b : {cp().MySee, cp().MyHear, cp().SeeHear})
       if (b->Value()) on = b->text();
     EXPECT_EQ(on, QString::fromUtf8(row.on)) << row.saved;
-    EXPECT_EQ(prefModule::MyMode, QString::fromUtf8(row.saved));  // kept until a button is clicked
+    EXPECT_EQ(prefModule::get().MyMode, QString::fromUtf8(row.saved));  // kept until a button is clicked
     closeAllWindows();
     app.reset();
   }
   startApp();
   cp().MyHear->click();
-  EXPECT_EQ(prefModule::MyMode, QStringLiteral("Hear"));
+  EXPECT_EQ(prefModule::get().MyMode, QStringLiteral("Hear"));
   cp().SeeHear->click();
-  EXPECT_EQ(prefModule::MyMode, QStringLiteral("SeeHear"));
+  EXPECT_EQ(prefModule::get().MyMode, QStringLiteral("SeeHear"));
   cp().MySee->click();
-  EXPECT_EQ(prefModule::MyMode, QStringLiteral("See"));
+  EXPECT_EQ(prefModule::get().MyMode, QStringLiteral("See"));
 }
 
 TEST_F(ControlPanel, ClosingSavesTheMovedPositionAndModeThenQuits) {
@@ -172,8 +171,8 @@ TEST_F(ControlPanel, ClosingSavesTheMovedPositionAndModeThenQuits) {
   cp().MoveTo(210, 333);
   processEvents(50);
   cp().MyHear->click();
-  EXPECT_EQ(prefModule::Window1Top, 210);
-  EXPECT_EQ(prefModule::Window1Left, 333);
+  EXPECT_EQ(prefModule::get().Window1Top, 210);
+  EXPECT_EQ(prefModule::get().Window1Left, 333);
   cp().close();
   EXPECT_TRUE(app->isQuitting());
   EXPECT_EQ(Window1::existing(), nullptr);

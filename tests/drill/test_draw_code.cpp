@@ -91,27 +91,23 @@ class Renderer : public ::testing::Test {
     saved_ = QGuiApplication::font();
     QGuiApplication::setFont(QFont(QStringLiteral("DejaVu Sans")));
     ASSERT_EQ(QFontInfo(QGuiApplication::font()).family(), QStringLiteral("DejaVu Sans"));
-    Module1::reset();
   }
-  void TearDown() override {
-    Module1::reset();
-    QGuiApplication::setFont(saved_);
-  }
+  void TearDown() override { QGuiApplication::setFont(saved_); }
 
   // The overlay as start-up makes it for a screen of this available size.
   void makeWindow(int width, int height) {
-    Module1::Scale = platform::toWhole(width / 340.0);
-    Module1::w = std::make_unique<MyOverlayWindowMBS>();
-    ASSERT_EQ(Module1::w->Create(0, 20, width, height), 0);
+    module1.Scale = platform::toWhole(width / 340.0);
+    module1.w = std::make_unique<MyOverlayWindowMBS>();
+    ASSERT_EQ(module1.w->Create(0, 20, width, height), 0);
   }
 
   // Draws the text through a recording context of the window's size.
   std::vector<platform::TextRun> draw(const QString& text) {
-    Module1::TheText = text;
-    picture = QImage(Module1::w->Width(), Module1::w->Height(), QImage::Format_ARGB32_Premultiplied);
+    module1.TheText = text;
+    picture = QImage(module1.w->Width(), module1.w->Height(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     RecordingContext context(&picture);
-    DrawCode::Draw(context, Module1::w->Width(), Module1::w->Height());
+    DrawCode::Draw(context, module1.w->Width(), module1.w->Height());
     context.Flush();
     return context.runs;
   }
@@ -127,6 +123,7 @@ class Renderer : public ::testing::Test {
   }
 
   QImage picture;
+  Module1 module1;  // the drill state, fresh for each test
 
  private:
   QFont saved_;
@@ -134,7 +131,7 @@ class Renderer : public ::testing::Test {
 
 TEST_F(Renderer, AShortQuestionStandsOnTheCentreLineAtTheFirstStep) {
   makeWindow(1280, 820);
-  ASSERT_EQ(Module1::Scale, 3);
+  ASSERT_EQ(module1.Scale, 3);
   const QString question = QStringLiteral("What city is the capital of Utah?");
   const auto runs = draw(question);
   ASSERT_EQ(runs.size(), 1u);
@@ -167,8 +164,8 @@ TEST_F(Renderer, AShortQuestionStandsOnTheCentreLineAtTheFirstStep) {
   EXPECT_GE(left, line.x - 1);
 
   // The text went into the given context; the window's own context holds only the wash.
-  EXPECT_EQ(Module1::CT, &Module1::w->Context());
-  const QImage own = Module1::w->Picture();
+  EXPECT_EQ(module1.CT, &module1.w->Context());
+  const QImage own = module1.w->Picture();
   EXPECT_EQ(countPixels(own, isWash), own.width() * own.height());
 }
 
@@ -232,9 +229,9 @@ TEST_F(Renderer, AnExactFitFitsAndOneRowLessShrinks) {
   ASSERT_EQ(runs.size(), 4u);
   EXPECT_EQ(runs[0].pointSize, 60.0);
 
-  Module1::w->widget()->resize(1280, height - 1);
-  Module1::w->widget()->show();
-  ASSERT_EQ(Module1::w->Height(), height - 1);
+  module1.w->widget()->resize(1280, height - 1);
+  module1.w->widget()->show();
+  ASSERT_EQ(module1.w->Height(), height - 1);
   runs = draw(text);
   ASSERT_FALSE(runs.empty());
   EXPECT_EQ(runs[0].pointSize, 57.0);
@@ -260,29 +257,29 @@ TEST_F(Renderer, ATextTooLongAtTheLastStepShowsTheLinesThatFitInTheBound) {
 TEST_F(Renderer, AnEmptyTextLeavesOnlyTheTranslucentYellowOverEverything) {
   makeWindow(680, 300);
   // Whatever it showed before goes.
-  Module1::TheText = QStringLiteral("Juneau");
-  Module1::w->drawwindow();
-  QImage shown = Module1::w->Picture();
+  module1.TheText = QStringLiteral("Juneau");
+  module1.w->drawwindow();
+  QImage shown = module1.w->Picture();
   ASSERT_LT(countPixels(shown, isWash), shown.width() * shown.height());
 
-  Module1::TheText.clear();
-  Module1::w->drawwindow();
-  shown = Module1::w->Picture();
+  module1.TheText.clear();
+  module1.w->drawwindow();
+  shown = module1.w->Picture();
   EXPECT_EQ(countPixels(shown, isWash), shown.width() * shown.height());
   EXPECT_TRUE(draw(QString()).empty());
 }
 
 TEST_F(Renderer, RedrawsAreRepeatableAndABoundsChangeRedrawsAtTheNewSize) {
   makeWindow(1280, 820);
-  Module1::TheText = QStringLiteral("What city is the capital of Hawaii?");
-  Module1::w->drawwindow();
-  const QImage first = Module1::w->Picture();
-  Module1::w->drawwindow();
-  EXPECT_EQ(Module1::w->Picture(), first);
+  module1.TheText = QStringLiteral("What city is the capital of Hawaii?");
+  module1.w->drawwindow();
+  const QImage first = module1.w->Picture();
+  module1.w->drawwindow();
+  EXPECT_EQ(module1.w->Picture(), first);
 
-  Module1::w->Show();
-  Module1::w->widget()->resize(640, 400);
-  const QImage resized = Module1::w->Picture();
+  module1.w->Show();
+  module1.w->widget()->resize(640, 400);
+  const QImage resized = module1.w->Picture();
   ASSERT_EQ(resized.size(), QSize(640, 400));
   const int washed = countPixels(resized, isWash);
   EXPECT_GT(washed, 640 * 400 / 2);
@@ -290,14 +287,14 @@ TEST_F(Renderer, RedrawsAreRepeatableAndABoundsChangeRedrawsAtTheNewSize) {
 }
 
 TEST_F(Renderer, AWindowThatCouldNotBeMadeIsDrawnWithoutHarm) {
-  Module1::Scale = 3;
-  Module1::w = std::make_unique<MyOverlayWindowMBS>();
-  ASSERT_NE(Module1::w->Create(0, 20, 0, 20), 0);
-  Module1::TheText = QStringLiteral("What city is the capital of Ohio?");
-  Module1::w->drawwindow();
-  Module1::w->Show();
-  Module1::w->Hide();
-  EXPECT_TRUE(Module1::w->Picture().isNull());
+  module1.Scale = 3;
+  module1.w = std::make_unique<MyOverlayWindowMBS>();
+  ASSERT_NE(module1.w->Create(0, 20, 0, 20), 0);
+  module1.TheText = QStringLiteral("What city is the capital of Ohio?");
+  module1.w->drawwindow();
+  module1.w->Show();
+  module1.w->Hide();
+  EXPECT_TRUE(module1.w->Picture().isNull());
 }
 
 }  // namespace

@@ -973,7 +973,6 @@ TEST_F(MaintenanceTest, ATestSavedAfterTheIndexWasLostIsDrilledWithItsOwnSets) {
     SCOPED_TRACE(row.what);
     closeAllWindows();
     app.reset();
-    Module1::reset();
     QDir(config.dataFolder()).removeRecursively();
     QDir().mkpath(config.dataFolder());
     if (row.index) config.write(QStringLiteral("testindex.txt"), *row.index);
@@ -1000,7 +999,7 @@ TEST_F(MaintenanceTest, ATestSavedAfterTheIndexWasLostIsDrilledWithItsOwnSets) {
     EXPECT_EQ(cp.TestSelected->Text(), QStringLiteral("Birds"));
     ASSERT_EQ(cp.Tests2.ListCount(), 1);
     cp.MyStart->Push();
-    EXPECT_EQ(Module1::TheText, QStringLiteral("Robin"));
+    EXPECT_EQ(Module1::get().TheText, QStringLiteral("Robin"));
     cp.MyStop->Push();
     cp.Tests->SetListIndex(0);
     EXPECT_EQ(cp.Tests2.ListCount(), 50);

@@ -4,23 +4,14 @@
 #include <QElapsedTimer>
 #include <QEvent>
 
-#include "drill/module1.h"
-#include "data/preferences.h"
 #include "platform/shuffle.h"
 #include "platform/window.h"
 
-AppTest::AppTest() {
-  Module1::reset();
-  prefModule::reset();
-  platform::seedShuffle(12345);
-}
+AppTest::AppTest() { platform::seedShuffle(12345); }
 
 AppTest::~AppTest() {
   closeAllWindows();
   app.reset();
-  // As the program does before it ends: the overlay window and the speech channel go while Qt is
-  // still there, not with the process after the last test.
-  Module1::reset();
 }
 
 void AppTest::startApp() {
