@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QMediaDevices>
 #include <algorithm>
-#include <set>
 
 #include "platform/pcm_source.h"
 #include "platform/speech_engine.h"
@@ -16,27 +15,9 @@ namespace {
 constexpr int kPlayOutPollMs = 50;
 constexpr int kPlayOutMaxChecks = 40;  // two seconds beyond what the output said it had
 
-// Never destroyed: players held by static state are destroyed after every static of ours.
-std::set<SpeechPlayer*>& livePlayers() {
-  static auto* players = new std::set<SpeechPlayer*>();
-  return *players;
-}
-
-// Qt's audio system ends with the application object; an audio output touched after that
-// crashes. Players can outlive it (held by module state), so they let their outputs go first.
-void releaseAllAudio() {
-  for (SpeechPlayer* player : livePlayers()) player->releaseAudio();
-}
-
 }  // namespace
 
 SpeechPlayer::SpeechPlayer(std::shared_ptr<SpeechEngine> engine) : engine_(std::move(engine)) {
-  static bool releaseRegistered = false;
-  if (!releaseRegistered && QCoreApplication::instance() != nullptr) {
-    qAddPostRoutine(releaseAllAudio);
-    releaseRegistered = true;
-  }
-  livePlayers().insert(this);
   connect(engine_.get(), &SpeechEngine::pcmReady, this, &SpeechPlayer::onPcm);
   cutTimer_.setSingleShot(true);
   connect(&cutTimer_, &QTimer::timeout, this, &SpeechPlayer::endText);
@@ -47,10 +28,7 @@ SpeechPlayer::SpeechPlayer(std::shared_ptr<SpeechEngine> engine) : engine_(std::
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &SpeechPlayer::stopNow);
 }
 
-SpeechPlayer::~SpeechPlayer() {
-  livePlayers().erase(this);
-  releaseAudio();
-}
+SpeechPlayer::~SpeechPlayer() { releaseAudio(); }
 
 void SpeechPlayer::releaseAudio() {
   waiting_.clear();

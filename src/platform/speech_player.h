@@ -36,8 +36,8 @@ class SpeechPlayer final : public QObject {
   void pauseEndOfWord();
   /// Silences this player at once.
   void stopNow();
-  /// Silences this player and lets go of every audio output it used; done for every player
-  /// when the application object ends.
+  /// Silences this player and lets go of every audio output it used; done when it goes, which
+  /// must be before Qt's application object (an audio output touched after that crashes).
   void releaseAudio();
 
   /// Whether a text is being synthesized or played.
