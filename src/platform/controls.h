@@ -1,5 +1,6 @@
-// The controls that windows are built of, with the framework's vocabulary. Each is a Qt widget
-// that the layouts in resources/ui create by class name ("promoted" widgets).
+// The controls that windows are built of, in the vocabulary that the handlers are written in
+// (AddRow, ListIndex, SetDefault, Push...). Each is a Qt widget that the layouts in resources/ui
+// create by class name ("promoted" widgets).
 #pragma once
 
 #include <QColor>
@@ -220,7 +221,7 @@ class Line final : public QWidget {
   QPoint to_;
 };
 
-// The framework's timer: mode 0 off, 1 fires once one period after the mode is set,
+// A timer that the handlers set by mode: 0 off, 1 fires once one period after the mode is set,
 // 2 fires every period.
 class Timer final : public QObject {
   Q_OBJECT

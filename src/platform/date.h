@@ -1,4 +1,4 @@
-// The framework's Date: one moment, written in the user's own short formats.
+// Date: one moment, written in the user's own short formats.
 #pragma once
 
 #include <QDateTime>

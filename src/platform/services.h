@@ -123,8 +123,8 @@ class SpeechSystem {
   virtual bool Available() = 0;
   /// The default voice; nothing when the system has none.
   virtual std::unique_ptr<Voice> DefaultVoice() = 0;
-  /// The framework's own speech: speaks in the background on the default voice, cutting off
-  /// its own earlier speech when interrupt is true.
+  /// The speech system's own speech, beside the channels: speaks in the background on the
+  /// default voice, cutting off its own earlier speech when interrupt is true.
   virtual void Speak(const QString& text, bool interrupt) = 0;
 };
 

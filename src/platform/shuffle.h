@@ -1,4 +1,4 @@
-// The framework's array shuffle, on one generator for the whole run.
+// Shuffle: the drill order's shuffle, on one generator for the whole run.
 #pragma once
 
 #include <cstdint>

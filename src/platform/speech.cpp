@@ -45,19 +45,19 @@ class EspeakSpeech final : public SpeechSystem {
     return std::make_unique<EspeakVoice>(engine_);
   }
 
-  // The framework's own speech is a channel of its own, so that it and the drill's channel
+  // The speech system's own speech is a player of its own, so that it and the drill's channel
   // never cut each other off.
   void Speak(const QString& text, bool interrupt) override {
-    if (!framework_) framework_ = std::make_unique<SpeechPlayer>(engine_);
+    if (!ownSpeech_) ownSpeech_ = std::make_unique<SpeechPlayer>(engine_);
     if (interrupt)
-      framework_->speak(text);
+      ownSpeech_->speak(text);
     else
-      framework_->enqueue(text);
+      ownSpeech_->enqueue(text);
   }
 
  private:
   std::shared_ptr<SpeechEngine> engine_;
-  std::unique_ptr<SpeechPlayer> framework_;
+  std::unique_ptr<SpeechPlayer> ownSpeech_;
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
 // One voice that speaks: texts synthesized by the shared engine, played on the default audio
-// output, one at a time. Each speech channel, and the framework's own speech, is one of these.
+// output, one at a time. Each speech channel, and the speech system's own speech, is one of these.
 #pragma once
 
 #include <QAudio>

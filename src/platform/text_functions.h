@@ -1,4 +1,4 @@
-// The framework's text functions that the program's algorithms are written in.
+// The text functions that the program's algorithms are written in (Val, NthField...).
 #pragma once
 
 #include <QString>

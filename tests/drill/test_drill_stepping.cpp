@@ -244,7 +244,7 @@ TEST_P(DrillMode, SeeDrawsHearSpeaksBothDoesBothAndEveryStepAndStopAskForAPause)
   cp().MyStop->Push();
   EXPECT_FALSE(Module1::get().w->IsShown());
 
-  // Start speaks on the channel, the steps through the framework's speech, with interrupt;
+  // Start speaks on the channel, the steps through the speech system's own, with interrupt;
   // the selection's Stop, the step and Stop ask the channel to pause, the step before it speaks.
   QStringList expected{QStringLiteral("channel pause")};
   if (row.speaks) expected << QStringLiteral("channel speak: ") + q;

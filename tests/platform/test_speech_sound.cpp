@@ -91,7 +91,7 @@ TEST_F(SpeechSoundTest, APauseEndsTheSpeechAtTheNextWordBoundaryLongBeforeTheTex
   EXPECT_TRUE(QTest::qWaitFor([&] { return finished.count() == 2; }, 8000));
 }
 
-TEST_F(SpeechSoundTest, TheFrameworksSpeechCutsOffOnlyItsOwnEarlierSpeech) {
+TEST_F(SpeechSoundTest, TheSpeechSystemsOwnSpeechCutsOffOnlyItsOwnEarlierSpeech) {
   std::unique_ptr<platform::SpeechSystem> speech = platform::makeSystemSpeech();
   std::unique_ptr<platform::SpeechChannel> channel = speech->DefaultVoice()->NewChannel();
   ASSERT_TRUE(channel->Speak(longText(5)));
@@ -99,9 +99,9 @@ TEST_F(SpeechSoundTest, TheFrameworksSpeechCutsOffOnlyItsOwnEarlierSpeech) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return streams() == 2; }, 3000)) << "the two do not sound together";
   speech->Speak(QStringLiteral("Montgomery"), true);
   QTest::qWait(300);
-  EXPECT_EQ(streams(), 2) << "the earlier framework speech was not replaced";
+  EXPECT_EQ(streams(), 2) << "the speech system's earlier speech was not replaced";
   // The short word ends; the channel's long text goes on.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return streams() == 1; }, 6000)) << "the framework's long text is still heard";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return streams() == 1; }, 6000)) << "the speech system's long text is still heard";
   QTest::qWait(300);
   EXPECT_EQ(streams(), 1);
   EXPECT_TRUE(channel->PauseEndOfWord());

@@ -107,7 +107,7 @@ class SpeechSystem final : public platform::SpeechSystem {
   bool channelTakesPause = true;  // what the channel's PauseEndOfWord answers
   QStringList channelSpoken;      // texts the channel was given
   int pauses = 0;                 // PauseEndOfWord calls
-  QStringList spoken;             // texts of the framework's Speak
+  QStringList spoken;             // texts of the speech system's own Speak
   std::vector<bool> interrupts;
 
  private:
