@@ -1,8 +1,8 @@
 #include "drill/control_panel.h"
 
-#include "drill/module1.h"
 #include "data/preferences.h"
 #include "data/stored_tests.h"
+#include "drill/module1.h"
 #include "platform/application.h"
 #include "platform/shuffle.h"
 #include "platform/text_functions.h"

@@ -7,9 +7,8 @@
 #include "platform/window.h"
 #include "ui_control_panel.h"
 
-// Its controls are those of its form, resources/ui/control_panel.ui (Tests, GroupBox1, MySee,
-// MyHear, SeeHear, MyStart, MyStop, StaticText1 to 4, TestSelected, InUse); the hidden tables and
-// the timers are its own.
+// Its controls are those of its form, resources/ui/control_panel.ui; the hidden tables and the
+// timers are its own.
 class Window1 final : public platform::WindowOf<Window1>, public Ui::ControlPanelForm {
   Q_OBJECT
 

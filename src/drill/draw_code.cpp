@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "drill/module1.h"
 #include "drill/drill_overlay.h"
+#include "drill/module1.h"
 #include "platform/drawing_context.h"
 #include "platform/text_functions.h"
 #include "platform/text_layout.h"

@@ -1,7 +1,7 @@
 // The drill handlers of Window1: Start, Stop, the key poll and the end of the one-second lock.
-#include "drill/module1.h"
 #include "drill/control_panel.h"
 #include "drill/drill_overlay.h"
+#include "drill/module1.h"
 #include "platform/application.h"
 #include "platform/keyboard.h"
 #include "platform/shuffle.h"

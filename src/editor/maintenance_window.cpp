@@ -4,8 +4,8 @@
 
 #include "data/stored_tests.h"
 #include "drill/control_panel.h"
-#include "editor/qa_text.h"
 #include "editor/name_checks.h"
+#include "editor/qa_text.h"
 #include "platform/application.h"
 #include "platform/text_files.h"
 #include "platform/text_functions.h"
