@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -78,7 +80,11 @@ class QtMessageBoxes final : public MessageBoxes {
 class QtFileDialogs final : public FileDialogs {
  public:
   std::optional<QString> OpenFile(const QString& title, const QString& startFolder) override {
-    const QString path = QFileDialog::getOpenFileName(nullptr, title, startFolder);
+    // Given a path that is no folder, Qt's dialog opens beside it with its last name typed into
+    // the File name field, ready to be picked; the dialog opens in a folder, and only the user
+    // types a name. A start folder that is missing gives way to the home folder.
+    const QString folder = QFileInfo(startFolder).isDir() ? startFolder : QDir::homePath();
+    const QString path = QFileDialog::getOpenFileName(nullptr, title, folder);
     if (path.isEmpty()) return std::nullopt;
     return path;
   }
