@@ -54,6 +54,21 @@ class FittingMessageBox final : public QMessageBox {
                     StandardButtons buttons = NoButton)
       : QMessageBox(icon, title, text, buttons), screen_(screen) {}
 
+  void setVisible(bool visible) override {
+    // Qt lays the texts out for the labels as soon as the box is shown, which for a text of a
+    // megabyte takes minutes, only to find it too tall: such a text scrolls from the start.
+    const QSize available = screen_.AvailableSize();
+    if (visible && !isVisible() && !available.isEmpty()) {
+      findTexts();
+      for (Text& t : texts_) {
+        if (t.view != nullptr || t.label->text().size() <= kSurelyTooLong) continue;
+        t.view = scrollingView(*t.label, std::min(kSoftWidth, available.width() / 2));
+        t.view->setFixedHeight((available.height() - kFrameAllowance) / 2);
+      }
+    }
+    QMessageBox::setVisible(visible);
+  }
+
  protected:
   void showEvent(QShowEvent* event) override {
     QMessageBox::showEvent(event);  // sizes the box to its texts
@@ -72,6 +87,9 @@ class FittingMessageBox final : public QMessageBox {
   static constexpr int kFrameAllowance = 48;
   // A scrolling text keeps at least this many lines in view, however small the screen.
   static constexpr int kLeastLines = 3;
+  // A text this long never fits on a screen; its view starts at most this wide.
+  static constexpr qsizetype kSurelyTooLong = 20000;
+  static constexpr int kSoftWidth = 500;
 
   struct Text {
     QLabel* label = nullptr;
@@ -79,13 +97,16 @@ class FittingMessageBox final : public QMessageBox {
     QWidget* shown() const { return view != nullptr ? static_cast<QWidget*>(view) : label; }
   };
 
+  void findTexts() {
+    if (!texts_.empty()) return;
+    for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"})
+      if (auto* label = findChild<QLabel*>(QString::fromLatin1(name)); label != nullptr && !label->isHidden())
+        texts_.push_back({label});
+  }
+
   // Takes `over` pixels off the box's texts, the tallest first.
   void scrollTallestTexts(int over) {
-    if (texts_.empty()) {
-      for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"})
-        if (auto* label = findChild<QLabel*>(QString::fromLatin1(name)); label != nullptr && !label->isHidden())
-          texts_.push_back({label});
-    }
+    findTexts();
     std::vector<Text*> tallestFirst;
     for (Text& t : texts_) tallestFirst.push_back(&t);
     std::sort(tallestFirst.begin(), tallestFirst.end(),
@@ -96,13 +117,13 @@ class FittingMessageBox final : public QMessageBox {
       const int keep = std::max(height - over, least);
       if (over <= 0 || keep >= height) continue;
       over -= height - keep;
-      if (t->view == nullptr) t->view = scrollingView(*t->label);
+      if (t->view == nullptr) t->view = scrollingView(*t->label, t->label->width());
       t->view->setFixedHeight(keep);
     }
   }
 
-  // A view of the label's text in the label's place, as wide as the box made the label.
-  QPlainTextEdit* scrollingView(QLabel& label) {
+  // A view of the label's text in the label's place, at least the width given.
+  QPlainTextEdit* scrollingView(QLabel& label, int width) {
     auto* grid = qobject_cast<QGridLayout*>(layout());
     int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
     grid->getItemPosition(grid->indexOf(&label), &row, &column, &rowSpan, &columnSpan);
@@ -114,7 +135,7 @@ class FittingMessageBox final : public QMessageBox {
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setFrameShape(QFrame::NoFrame);
     view->viewport()->setAutoFillBackground(false);
-    view->setMinimumWidth(label.width());
+    view->setMinimumWidth(width);
     label.hide();
     grid->addWidget(view, row, column, rowSpan, columnSpan);
     return view;
