@@ -47,8 +47,11 @@ Seen openAt(const QString& startFolder) {
 TEST(QtOpenDialog, StartsInAFolderWithNoNameTyped) {
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
-  const QByteArray savedHome = qgetenv("HOME");
-  qputenv("HOME", QFile::encodeName(home.path()));
+  struct HomeFor {  // $HOME for the length of the test
+    explicit HomeFor(const QString& path) : saved(qgetenv("HOME")) { qputenv("HOME", QFile::encodeName(path)); }
+    ~HomeFor() { qputenv("HOME", saved); }
+    QByteArray saved;
+  } homeFor(home.path());
   const QString homePath = QDir(home.path()).absolutePath();
   ASSERT_TRUE(QDir(homePath).mkpath(QStringLiteral("Texts")));
   QFile file(homePath + QStringLiteral("/Texts/notes.txt"));
@@ -74,7 +77,6 @@ TEST(QtOpenDialog, StartsInAFolderWithNoNameTyped) {
     EXPECT_EQ(seen.folder.toStdString(), row.opensIn.toStdString());
     EXPECT_EQ(seen.typedName.toStdString(), "");
   }
-  qputenv("HOME", savedHome);
 }
 
 }  // namespace
