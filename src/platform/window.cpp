@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/application.h"
+#include "platform/captions.h"
 #include "platform/controls.h"
 #include "platform/menus.h"
 
@@ -61,6 +62,7 @@ void Window::applySettings(QWidget* content, const WindowSettings& settings) {
 
 void Window::open() {
   Event_Open();
+  if (QWidget* content = centralWidget()) fitCaptions(*content);  // the texts the Open handlers set too
   if (visibleAtCreation_ && !closing_) Show();
 }
 
