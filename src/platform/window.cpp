@@ -89,9 +89,20 @@ void Window::ShowModal() {
 
 void Window::Close() { close(); }
 
-int Window::Left() const { return pos().x(); }
-int Window::Top() const { return pos().y(); }
-void Window::MoveTo(int top, int left) { move(left, top); }
+// A window's geometry is its content area without the frame; pos() and move() would be the
+// frame's corner, which the window manager adds only once the window is shown.
+int Window::Left() const { return geometry().x(); }
+int Window::Top() const { return geometry().y(); }
+
+void Window::MoveTo(int top, int left) {
+  // Far beyond any screen, yet clear of the overflow that a rectangle's far corner would meet;
+  // the window system keeps such a window at its own limit.
+  constexpr int kFar = 1 << 24;
+  if (layout() != nullptr) layout()->activate();  // its size, before it is first shown
+  QRect area = geometry();
+  area.moveTopLeft(QPoint(std::clamp(left, -kFar, kFar), std::clamp(top, -kFar, kFar)));
+  setGeometry(area);
+}
 
 void Window::closeEvent(QCloseEvent* event) {
   if (closing_) {

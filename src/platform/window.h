@@ -40,6 +40,8 @@ class Window : public QMainWindow {
   /// Closes the window; its Close handler runs and the window goes away.
   void Close();
 
+  /// The content area's position on the screen (below the title bar, whatever frame the window
+  /// manager draws), which MoveTo sets and Left and Top read the same way.
   int Left() const;
   int Top() const;
   void MoveTo(int top, int left);
