@@ -95,9 +95,9 @@ int Window::Left() const { return geometry().x(); }
 int Window::Top() const { return geometry().y(); }
 
 void Window::MoveTo(int top, int left) {
-  // Far beyond any screen, yet clear of the overflow that a rectangle's far corner would meet;
-  // the window system keeps such a window at its own limit.
-  constexpr int kFar = 1 << 24;
+  // The window system keeps positions in 16 bits; beyond them a rectangle's far corner would
+  // also overflow.
+  constexpr int kFar = 32767;
   if (layout() != nullptr) layout()->activate();  // its size, before it is first shown
   QRect area = geometry();
   area.moveTopLeft(QPoint(std::clamp(left, -kFar, kFar), std::clamp(top, -kFar, kFar)));
