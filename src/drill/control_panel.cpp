@@ -17,7 +17,8 @@ Window1::Window1() : ui_(std::make_unique<Ui::ControlPanelForm>()) {
                           .minimizeButton = true,
                           .visibleAtCreation = true,
                           .dialogFrame = false,
-                          .menuBar = &MenuBar1::instance()});
+                          .menuBar = &MenuBar1::instance(),
+                          .keysToWindowFirst = true});
 
   Tests = ui_->Tests;
   GroupBox1 = ui_->GroupBox1;
@@ -114,6 +115,7 @@ void Window1::Event_Moved() {
   prefModule::Window1Left = Left();
 }
 
-// Stepping reads the arrow keys' state, not key events: every key that reaches the window is
-// swallowed.
+// Stepping reads the arrow keys' state, not key events: every key typed into the window is
+// swallowed before a control sees it, so no arrow key or letter moves the list's selection, a
+// mode button or the focus. Return has pressed the default button by then.
 bool Window1::Event_KeyDown(const QString&) { return true; }

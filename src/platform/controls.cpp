@@ -45,6 +45,8 @@ void Table::RemoveRow(int row) {
 
 PushButton::PushButton(QWidget* parent) : QPushButton(parent) {
   setAutoDefault(false);
+  // Tab reaches a button, a click leaves the keyboard focus where it was.
+  setFocusPolicy(Qt::TabFocus);
   connect(this, &QPushButton::clicked, this, [this] { Push(); });
 }
 
@@ -76,6 +78,8 @@ Listbox::Listbox(QWidget* parent) : QTableWidget(parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setWordWrap(false);
+  // Tab moves the focus on to the next control; it never moves the selection between rows.
+  setTabKeyNavigation(false);
   setShowGrid(false);  // our own lines: between rows always, between columns on request
   connect(this, &QTableWidget::itemSelectionChanged, this, [this] {
     if (change_) change_();
@@ -248,6 +252,7 @@ Label::Label(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
 // ---- RadioButton
 
 RadioButton::RadioButton(QWidget* parent) : QRadioButton(parent) {
+  setFocusPolicy(Qt::TabFocus);  // as a push button: a click leaves the focus where it was
   connect(this, &QRadioButton::clicked, this, [this] {
     if (action_) action_();
   });

@@ -178,3 +178,23 @@ open_maintenance() {  # open_maintenance CONTROL_PANEL_ID
   done
   fail "no Maintenance window appeared; the program's windows: $(window_names)"
 }
+
+# What the focused control holds, taken with Select All and Copy (Ctrl+A, Ctrl+C) through the
+# clipboard; "(nothing was copied)" when nothing came within 10 s. The clipboard's owner answers
+# only after it has handled the keys typed before, so this also waits for those.
+NOTHING_COPIED="(nothing was copied)"
+copy_focused_text() {
+  local got deadline=$((SECONDS + 10))
+  # xclip stays behind to serve what it was given: it must not hold this function's output open.
+  printf '%s' "$NOTHING_COPIED" | xclip -selection clipboard -i >/dev/null 2>&1
+  xdotool key --clearmodifiers ctrl+a ctrl+c
+  while [ "$SECONDS" -le "$deadline" ]; do
+    got=$(timeout 5 xclip -selection clipboard -o 2>/dev/null || true)
+    if [ "$got" != "$NOTHING_COPIED" ]; then
+      printf '%s' "$got"
+      return 0
+    fi
+    sleep 0.1
+  done
+  printf '%s' "$NOTHING_COPIED"
+}

@@ -289,6 +289,46 @@ TEST_F(MaintenanceTest, ClickingAQASetCopiesItWhileOnlyACellFocusWithoutARowEmpt
   EXPECT_TRUE(m.CopyFlag);
 }
 
+// Tab walks the controls in the layout's order, round and round, and Shift+Tab walks back; on
+// the way it changes nothing, also when it passes through the two lists with a row selected in
+// each and a button made the default. The arrow keys keep their meaning inside the lists.
+TEST_F(MaintenanceTest, TabMovesTheFocusInTheLayoutsOrderAndChangesNoSelection) {
+  config.write(QStringLiteral("Birds.txt"), "Robin\tred\nCrow\tblack\nWren\tbrown\n");
+  config.write(QStringLiteral("Fish.txt"), "Trout\tspotted\n");
+  Maintenance& m = open("U.S. Capitals\nBirds\nFish\n");
+  m.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
+  clickRow(m.Tests, 1);  // Birds; "Delete Test" becomes the default
+  clickRow(m.TestLB, 1);  // Crow
+  ASSERT_EQ(m.QField->Text(), QStringLiteral("Crow"));
+  const Form before = formOf(m);
+  const std::vector<QWidget*> order = {m.TestLB,  m.LoadTestFile, m.SaveTest, m.Tests,    m.TestName, m.DeleteTest,
+                                       m.QField,  m.AField,       m.AddQA,    m.DeleteQA, m.UpdateQA, m.ClearInfo};
+  auto name = [](QWidget* w) { return w != nullptr ? w->objectName().toStdString() : std::string("none"); };
+  for (bool forward : {true, false}) {
+    const size_t n = order.size();
+    for (size_t step = 0; step <= 2 * n; ++step) {
+      const size_t at = forward ? step % n : (n - step % n) % n;
+      const size_t next = forward ? (at + 1) % n : (at + n - 1) % n;
+      order[at]->setFocus(Qt::OtherFocusReason);
+      ASSERT_EQ(QApplication::focusWidget(), order[at]);
+      QTest::keyClick(order[at], forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+      EXPECT_EQ(name(QApplication::focusWidget()), name(order[next])) << (forward ? "Tab" : "Shift+Tab") << " from " << name(order[at]);
+      EXPECT_EQ(formOf(m), before) << (forward ? "Tab" : "Shift+Tab") << " from " << name(order[at]);
+    }
+  }
+  // Arrow keys in the lists: the next row, with what selecting it does.
+  m.Tests->setFocus();
+  QTest::keyClick(m.Tests, Qt::Key_Down);
+  EXPECT_EQ(m.Tests->ListIndex(), 2);
+  EXPECT_EQ(m.TestName->Text(), QStringLiteral("Fish"));
+  m.Tests->SetListIndex(1);
+  m.TestLB->setFocus();
+  m.TestLB->SetListIndex(0);
+  QTest::keyClick(m.TestLB, Qt::Key_Down);
+  EXPECT_EQ(m.TestLB->ListIndex(), 1);
+}
+
 // Each row is what the user does next, and what CopyFlag, the four buttons' Default and the
 // button that Return presses are afterwards. Texts that the handlers put into the areas count as
 // changes of the areas, as typed ones do; the handlers set their own flags after them.

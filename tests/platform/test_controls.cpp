@@ -152,6 +152,40 @@ TEST(Listbox, RequiredSelectionCannotBeClearedByAClickButByTheProgram) {
   }
 }
 
+// As on the desktop the program was made for: a click on a button leaves the keyboard focus
+// where it was, while Tab reaches the button; Tab and Shift+Tab leave a list at once, whatever
+// row is current, and select nothing on the way in or out.
+TEST(Focus, AClickOnAButtonKeepsTheFocusAndTabLeavesAListWithoutSelecting) {
+  Probe& w = Probe::instance();
+  w.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  for (const char* text : {"one", "two", "three"}) w.list->AddRow(QString::fromUtf8(text));
+  w.list->SetListIndex(1);
+  int changes = 0;
+  w.list->onChange([&] { ++changes; });
+
+  w.field->setFocus();
+  QTest::mouseClick(w.a, Qt::LeftButton);
+  EXPECT_EQ(w.pressed, QStringList{"a"});
+  EXPECT_EQ(QApplication::focusWidget(), w.field);
+
+  // The focus chain: a, b, c, field, list, back to a.
+  for (int row : {0, 1, 2}) {
+    w.list->selectionModel()->setCurrentIndex(w.list->model()->index(row, 0), QItemSelectionModel::NoUpdate);
+    w.list->setFocus();
+    QTest::keyClick(w.list, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.a) << "Tab from row " << row;
+    w.list->setFocus();
+    QTest::keyClick(w.list, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w.field) << "Shift+Tab from row " << row;
+    QTest::keyClick(w.field, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.list) << "Tab into the list, row " << row;
+  }
+  EXPECT_EQ(w.list->ListIndex(), 1);
+  EXPECT_EQ(changes, 0);
+  w.close();
+}
+
 TEST(Listbox, RowsAndCells) {
   platform::Listbox list;
   list.setColumns(2);
