@@ -135,11 +135,12 @@ open_menus() {
   done
 }
 
-# Waits up to 10 s for one of the program's menus to open; prints its id.
-wait_menu() {
+# Waits up to 10 s until a listing (a function that prints window ids) names a window; prints the
+# first one.
+wait_listed() {  # wait_listed FUNCTION
   local w deadline=$((SECONDS + 10))
   while [ "$SECONDS" -le "$deadline" ]; do
-    for w in $(open_menus); do
+    for w in $("$1"); do
       echo "$w"
       return 0
     done
@@ -147,6 +148,9 @@ wait_menu() {
   done
   return 1
 }
+
+# Waits up to 10 s for one of the program's menus to open; prints its id.
+wait_menu() { wait_listed open_menus; }
 
 # Maintenance > Show Maintenance with the mouse, through the Control Panel's menu bar: its
 # "Maintenance" title spans x 79 to 164 there. Each click waits until what it clicks is on the

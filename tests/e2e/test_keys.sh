@@ -40,17 +40,7 @@ wait_overlay() {  # wait_overlay shown|hidden: up to 10 s
 }
 
 # Waits up to 10 s for one of the program's message boxes; prints its id.
-wait_box() {
-  local deadline=$((SECONDS + 10)) box
-  while [ "$SECONDS" -le "$deadline" ]; do
-    for box in $(program_dialogs); do
-      echo "$box"
-      return 0
-    done
-    sleep 0.05
-  done
-  return 1
-}
+wait_box() { wait_listed program_dialogs; }
 
 close_box() {  # close_box ID: Return on it, and wait until it has gone
   local deadline=$((SECONDS + 10))
