@@ -82,7 +82,7 @@ class MaintenanceTest : public AppTest {
 
   static void clickRow(Listbox* list, int row, int column = 0) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      list->visualItemRect(list->item(row, column)).center());
+                      list->CellRect(row, column).center());
   }
 
   /// Every entry of the data folder with its bytes (folders as "<folder>").

@@ -100,7 +100,7 @@ TEST(Listbox, RequiredSelectionCannotBeClearedByAClickButByTheProgram) {
     QTest::mouseClick(w.list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 180));
     EXPECT_EQ(w.list->ListIndex(), required ? 1 : -1) << required;
     w.list->SetListIndex(1);
-    const QRect second = w.list->visualItemRect(w.list->item(1, 0));
+    const QRect second = w.list->CellRect(1, 0);
     QTest::mouseClick(w.list->viewport(), Qt::LeftButton, Qt::ControlModifier, second.center());
     EXPECT_EQ(w.list->ListIndex(), required ? 1 : -1) << required;
     w.list->SetListIndex(-1);
@@ -155,10 +155,10 @@ TEST(Listbox, CellGotFocusComesOnlyFromACellThatIsEdited) {
   list.AddRow(QStringLiteral("q"));
   std::vector<std::pair<int, int>> focused;
   list.onCellGotFocus([&](int row, int column) { focused.emplace_back(row, column); });
-  list.editItem(list.item(0, 1));  // the program's cells are never editable
+  list.edit(list.model()->index(0, 1));  // the program's cells are never editable
   EXPECT_TRUE(focused.empty());
-  list.item(0, 1)->setFlags(list.item(0, 1)->flags() | Qt::ItemIsEditable);
-  list.editItem(list.item(0, 1));
+  list.setCellsEditable(true);
+  list.edit(list.model()->index(0, 1));
   EXPECT_EQ(focused, (std::vector<std::pair<int, int>>{{0, 1}}));
 }
 
