@@ -374,8 +374,8 @@ void TextArea::setSpellCheck(bool on) {
     spellHighlighter_ = nullptr;
     return;
   }
-  SpellChecker& checker = SpellChecker::shared();
-  if (spellHighlighter_ == nullptr && checker.usable()) spellHighlighter_ = new SpellHighlighter(document(), checker);
+  // The dictionary loads in the background; the highlighter starts underlining once it is there.
+  if (spellHighlighter_ == nullptr) spellHighlighter_ = new SpellHighlighter(document());
 }
 
 // ---- Label
