@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QObject>
+#include <array>
 #include <set>
 
 // Xlib last: its macros (None, Bool, KeyPress, FocusIn...) would break the Qt headers.
@@ -48,14 +49,20 @@ class X11Keyboard final : public Keyboard {
   X11Keyboard(const X11Keyboard&) = delete;
   X11Keyboard& operator=(const X11Keyboard&) = delete;
 
-  bool AsyncKeyDown(int macKeyCode) override {
-    const KeySym sym = keysymFor(macKeyCode);
-    if (sym == NoSymbol) return false;
-    const KeyCode code = XKeysymToKeycode(display_, sym);
-    if (code == 0) return false;
-    char keys[32] = {};
-    XQueryKeymap(display_, keys);
-    return (keys[code / 8] >> (code % 8)) & 1;
+  bool AsyncKeyDown(int macKeyCode) override { return Snapshot().KeyDown(macKeyCode); }
+
+  // One round trip to the X server gives the state of every key.
+  KeySnapshot Snapshot() override {
+    std::array<char, 32> keys = {};
+    XQueryKeymap(display_, keys.data());
+    return KeySnapshot([display = display_, keys](int macKeyCode) {
+      const KeySym sym = keysymFor(macKeyCode);
+      if (sym == NoSymbol) return false;
+      // Xlib answers this from the key map it holds, without asking the server.
+      const KeyCode code = XKeysymToKeycode(display, sym);
+      if (code == 0) return false;
+      return ((keys[code / 8] >> (code % 8)) & 1) != 0;
+    });
   }
 
  private:
