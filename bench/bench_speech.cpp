@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <memory>
 
 #include "platform/speech_engine.h"
@@ -25,9 +26,19 @@ testsupport::NullSinkServer& nullSink() {
   return server;
 }
 
+// Runs the event loop, asleep between events, until done() holds; false after ten seconds.
+// (processEvents with a time limit ignores WaitForMoreEvents: looping on it would spin.)
 template <typename Done>
-void runEventsUntil(Done done) {
-  while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+bool runEventsUntil(Done done) {
+  QElapsedTimer waited;
+  waited.start();
+  QTimer deadline;  // wakes the loop now and then to look at the time
+  deadline.start(100);
+  while (!done()) {
+    if (waited.elapsed() > 10000) return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  return true;
 }
 
 void BM_SpeakToFirstPcmInTheAudioOutput(benchmark::State& state) {
@@ -47,7 +58,10 @@ void BM_SpeakToFirstPcmInTheAudioOutput(benchmark::State& state) {
       state.SkipWithError("the player took no text");
       return;
     }
-    runEventsUntil([&] { return handedOver; });
+    if (!runEventsUntil([&] { return handedOver; })) {
+      state.SkipWithError("no sound reached the audio output");
+      return;
+    }
     state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     player.stopNow();
   }
@@ -69,7 +83,10 @@ void BM_SynthesizeToFirstPiece(benchmark::State& state) {
     QElapsedTimer clock;
     clock.start();
     job = engine->synthesize(kQuestion);
-    runEventsUntil([&] { return arrived; });
+    if (!runEventsUntil([&] { return arrived; })) {
+      state.SkipWithError("no sound came from the synthesizer");
+      return;
+    }
     state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     job->cancel();
   }

@@ -106,10 +106,19 @@ void fillDefaultTest(platform::RowList& list) {
 }
 
 QString writeTestFile(const QString& name, const platform::RowList& rows) {
-  QStringList lines;
-  lines.reserve(rows.ListCount());
-  for (int i = 0; i < rows.ListCount(); ++i) lines.push_back(rows.Cell(i, 0) + u'\t' + rows.Cell(i, 1));
-  return platform::writeTextFile(testFilePath(name), platform::joinLines(lines));
+  // The file's text made at once, without a copy of every line on the way: a large test would
+  // otherwise be held three times over while it is written.
+  qsizetype size = 0;
+  for (int i = 0; i < rows.ListCount(); ++i) size += rows.Cell(i, 0).size() + rows.Cell(i, 1).size() + 2;
+  QString text;
+  text.reserve(size);
+  for (int i = 0; i < rows.ListCount(); ++i) {
+    text += rows.Cell(i, 0);
+    text += u'\t';
+    text += rows.Cell(i, 1);
+    text += u'\n';
+  }
+  return platform::writeTextFile(testFilePath(name), text);
 }
 
 QString writeTestIndex(const QStringList& names) {
