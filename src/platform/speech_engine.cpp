@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
-#include <limits>
 #include <mutex>
 
 namespace platform {
@@ -51,10 +50,10 @@ struct Text {
   std::function<void(QByteArray, QList<qint64>, bool)> handOn;
 
   bool cancelled() const { return job != nullptr && job->cancelled(); }
-  /// How many samples beyond what it may make it is; never positive when it is not paced.
-  qint64 beyondAllowed() const {
+  /// Whether the sample lies beyond what it may make; never when it is not paced.
+  bool beyondAllowed(qint64 sample) const {
     const qint64 allowed = job != nullptr ? job->allowed() : -1;
-    return allowed < 0 ? std::numeric_limits<qint64>::min() : samples - allowed;
+    return allowed >= 0 && sample > allowed;
   }
 };
 
@@ -96,7 +95,7 @@ int onSynthesized(short* wav, int count, espeak_EVENT* events) {
     // A paced text that has made what it may stops where a sentence starts, the pause before it
     // made, and is taken up there later as espeak-ng would have gone on.
     if (e->type == espeakEVENT_SENTENCE && at > call->start && at >= t.handed && at <= t.samples &&
-        t.beyondAllowed() > 0) {
+        t.beyondAllowed(at)) {
       t.pcm.truncate(qsizetype(at - t.handed) * 2);
       t.samples = at;
       while (!t.boundaries.isEmpty() && t.boundaries.last() > at) t.boundaries.removeLast();
@@ -110,7 +109,7 @@ int onSynthesized(short* wav, int count, espeak_EVENT* events) {
   if (t.cancelled()) return 1;
   if (!t.pcm.isEmpty() && (!t.handedOnFirst || t.pcm.size() / 2 >= kPieceSamples)) handOnPending(t, false);
   // No sentence starts where it could stop: it waits here for playing to catch up.
-  if (t.beyondAllowed() > kWaitBeyondSamples) {
+  if (t.beyondAllowed(t.samples - kWaitBeyondSamples)) {
     if (!t.pcm.isEmpty()) handOnPending(t, false);
     if (!t.job->waitForRoom(t.samples - kWaitBeyondSamples)) return 1;
   }
@@ -229,21 +228,20 @@ class SynthesisWorker final : public QObject {
   }
 
  private:
-  static bool runnable(const Text& t) { return t.cancelled() || t.beyondAllowed() < 0; }
+  static bool runnable(const Text& t) { return t.cancelled() || !t.beyondAllowed(t.samples); }
 
   void runATurn() {
+    // Each text that has to wait is marked so before it is looked at: an allowance that comes
+    // in between finds the mark and calls again, or is seen here.
+    for (const auto& t : texts_)
+      if (!runnable(*t)) t->job->parked_.store(true);
     const auto next = std::find_if(texts_.begin(), texts_.end(), [](const auto& t) { return runnable(*t); });
     if (next == texts_.end()) return;
     std::unique_ptr<Text> text = std::move(*next);
     texts_.erase(next);
     if (!text->cancelled()) synthesizeCall(*text);
-    if (!text->done && !text->cancelled()) {
-      // Parked first, then looked at again: an allowance that came in between is not missed.
-      text->job->parked_.store(true);
-      if (runnable(*text)) text->job->parked_.store(false);
-      texts_.push_back(std::move(text));
-    }
-    if (std::any_of(texts_.begin(), texts_.end(), [](const auto& t) { return runnable(*t); })) runSoon();
+    if (!text->done && !text->cancelled()) texts_.push_back(std::move(text));
+    runSoon();  // the next turn, or the marks for the texts that now have to wait
   }
 
   std::deque<std::unique_ptr<Text>> texts_;

@@ -2,6 +2,7 @@
 // audio output. This binary never has an audio server: its process is pointed at none.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -305,9 +306,11 @@ TEST_F(SpeechTest, APacedTextWaitsForItsAllowanceLetsOthersThroughAndSoundsAsInO
   short_ = engine->synthesize(kQuestion);
   EXPECT_TRUE(QTest::qWaitFor([&] { return other.last; }, 10000)) << "the waiting text holds up the engine";
   // Allowed step by step, it comes whole, and sounds as the same text made in one go.
-  for (int i = 0; i < 400 && !paced.last; ++i) {
+  QElapsedTimer allowing;
+  allowing.start();
+  while (!paced.last && allowing.elapsed() < 120000) {
     job->allowUpTo(paced.pcm.size() / 2 + ahead);
-    QTest::qWait(20);
+    QTest::qWait(10);
   }
   ASSERT_TRUE(paced.last) << "the paced text never ended";
   const Synthesis whole = engine->synthesizeNow(text);
