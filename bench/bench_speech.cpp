@@ -5,8 +5,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
+#include "platform/pcm_source.h"
 #include "platform/speech_engine.h"
 #include "platform/speech_player.h"
 #include "support/null_sink.h"
@@ -67,6 +69,45 @@ void BM_SpeakToFirstPcmInTheAudioOutput(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SpeakToFirstPcmInTheAudioOutput)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// Speaking a long text (a test line of some 1 MB): how much sound is held and made ahead of what
+// is heard while it plays for three seconds. The whole text would be some 20 hours of sound.
+void BM_SpeakALongText(benchmark::State& state) {
+  if (!nullSink().running()) {
+    state.SkipWithError(("no PulseAudio null sink: " + nullSink().whyNot()).toStdString().c_str());
+    return;
+  }
+  QString text;
+  text.reserve(1'000'000);
+  for (int i = 0; text.size() < 1'000'000; ++i)
+    text += QStringLiteral("The capital of state number %1 is a city with a long and curious history. ").arg(i);
+  auto engine = platform::SpeechEngine::shared();
+  const double rate = engine->sampleRate();
+  for (auto _ : state) {
+    platform::SpeechPlayer player(engine);
+    if (!player.speak(text)) {
+      state.SkipWithError("the player took no text");
+      return;
+    }
+    qint64 mostAhead = 0;
+    qint64 mostHeld = 0;
+    QElapsedTimer playing;
+    playing.start();
+    runEventsUntil([&] {
+      if (player.source() != nullptr) {
+        mostAhead = std::max(mostAhead, player.source()->synthesizedSamples() - player.heardSamples());
+        mostHeld = std::max(mostHeld, player.source()->heldBytes());
+      }
+      return playing.elapsed() >= 3000;
+    });
+    state.SetIterationTime(double(playing.nsecsElapsed()) / 1e9);
+    state.counters["heard_s"] = double(player.heardSamples()) / rate;
+    state.counters["most_ahead_s"] = double(mostAhead) / rate;
+    state.counters["most_held_KB"] = double(mostHeld) / 1024;
+    player.stopNow();
+  }
+}
+BENCHMARK(BM_SpeakALongText)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The synthesizer's share: from the request to the first sound on the event loop's thread.
 void BM_SynthesizeToFirstPiece(benchmark::State& state) {
