@@ -44,8 +44,11 @@ KeySym keysymFor(int macKeyCode) {
 
 class X11Keyboard final : public Keyboard {
  public:
-  explicit X11Keyboard(Display* display) : display_(display) {}
-  ~X11Keyboard() override { XCloseDisplay(display_); }
+  /// `owned`: a connection of its own, closed with it; else Qt's, which Qt closes.
+  X11Keyboard(Display* display, bool owned) : display_(display), owned_(owned) {}
+  ~X11Keyboard() override {
+    if (owned_) XCloseDisplay(display_);
+  }
   X11Keyboard(const X11Keyboard&) = delete;
   X11Keyboard& operator=(const X11Keyboard&) = delete;
 
@@ -67,6 +70,7 @@ class X11Keyboard final : public Keyboard {
 
  private:
   Display* display_;
+  bool owned_;
 };
 
 // Watches every key event of the program's windows, before any window can swallow it.
@@ -110,14 +114,17 @@ class SeenKeys final : public QObject, public Keyboard {
 std::unique_ptr<Keyboard> makeX11Keyboard() {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return nullptr;
-  return std::make_unique<X11Keyboard>(display);
+  return std::make_unique<X11Keyboard>(display, true);
 }
 
 std::unique_ptr<Keyboard> makeSeenKeysKeyboard() { return std::make_unique<SeenKeys>(); }
 
 std::unique_ptr<Keyboard> makeSystemKeyboard() {
   if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-    if (std::unique_ptr<Keyboard> x11 = makeX11Keyboard()) return x11;
+    // Qt's own connection to the X server: opening another would cost start-up a round trip.
+    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 != nullptr && x11->display() != nullptr) return std::make_unique<X11Keyboard>(x11->display(), false);
+    if (std::unique_ptr<Keyboard> own = makeX11Keyboard()) return own;
   }
   return makeSeenKeysKeyboard();
 }
