@@ -1,33 +1,73 @@
 #include "platform/controls.h"
 
+#include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QValidator>
+#include <algorithm>
 
 #include "platform/spell_highlighter.h"
 #include "platform/window.h"
 
 namespace platform {
 
+// ---- Rows
+
+void Rows::setColumns(int columns) {
+  columns = columns < 1 ? 1 : columns;
+  if (columns == columns_) return;
+  std::vector<QString> reshaped;
+  reshaped.reserve(static_cast<size_t>(count()) * static_cast<size_t>(columns));
+  for (int row = 0; row < count(); ++row)
+    for (int c = 0; c < columns; ++c) reshaped.push_back(c < columns_ ? std::move(cells_[index(row, c)]) : QString());
+  cells_ = std::move(reshaped);
+  columns_ = columns;
+}
+
+void Rows::append(const QString& first) {
+  cells_.push_back(first);
+  cells_.resize(cells_.size() + static_cast<size_t>(columns_ - 1));
+}
+
+void Rows::append(std::vector<QString>&& cells, int perRow) {
+  if (perRow < 1) return;
+  const size_t rows = cells.size() / static_cast<size_t>(perRow);
+  if (perRow == columns_ && cells_.empty()) {
+    cells.resize(rows * static_cast<size_t>(perRow));  // a last row short of cells is no row
+    cells_ = std::move(cells);
+    return;
+  }
+  cells_.reserve(cells_.size() + rows * static_cast<size_t>(columns_));
+  for (size_t row = 0; row < rows; ++row)
+    for (int c = 0; c < columns_; ++c)
+      cells_.push_back(c < perRow ? std::move(cells[row * static_cast<size_t>(perRow) + static_cast<size_t>(c)]) : QString());
+}
+
+void Rows::remove(int row) {
+  const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(index(row, 0));
+  cells_.erase(first, first + columns_);
+}
+
 // ---- Table
 
 void Table::AddRow(const QString& text) {
-  QStringList row;
-  for (int c = 0; c < columns_; ++c) row << QString();
-  row[0] = text;
-  rows_.push_back(std::move(row));
-  lastIndex_ = static_cast<int>(rows_.size()) - 1;
+  rows_.append(text);
+  lastIndex_ = rows_.count() - 1;
+}
+
+void Table::AddRows(std::vector<QString>&& cells, int perRow) {
+  const int before = rows_.count();
+  rows_.append(std::move(cells), perRow);
+  if (rows_.count() > before) lastIndex_ = rows_.count() - 1;
 }
 
 QString Table::Cell(int row, int column) const {
-  if (row < 0 || row >= ListCount() || column < 0 || column >= columns_) return QString();
-  return rows_[static_cast<size_t>(row)][column];
+  return rows_.contains(row, column) ? rows_.cell(row, column) : QString();
 }
 
 void Table::SetCell(int row, int column, const QString& text) {
-  if (row < 0 || row >= ListCount() || column < 0 || column >= columns_) return;
-  rows_[static_cast<size_t>(row)][column] = text;
+  if (rows_.contains(row, column)) rows_.set(row, column, text);
 }
 
 void Table::DeleteAllRows() {
@@ -37,7 +77,7 @@ void Table::DeleteAllRows() {
 
 void Table::RemoveRow(int row) {
   if (row < 0 || row >= ListCount()) return;
-  rows_.erase(rows_.begin() + row);
+  rows_.remove(row);
   if (lastIndex_ >= ListCount()) lastIndex_ = ListCount() - 1;
 }
 
@@ -65,8 +105,93 @@ void PushButton::SetCancel(bool on) {
 
 // ---- Listbox
 
-Listbox::Listbox(QWidget* parent) : QTableWidget(parent) {
-  setColumnCount(1);
+// The rows of a Listbox, which its view shows. Changes are told to the view as they are made:
+// one row at a time for the program's own edits, all at once for a whole file.
+class ListModel final : public QAbstractTableModel {
+ public:
+  explicit ListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+  const Rows& rows() const { return rows_; }
+  bool editable() const { return editable_; }
+  void setEditable(bool on) { editable_ = on; }
+
+  void setColumns(int n) {
+    n = n < 1 ? 1 : n;
+    if (n == rows_.columns()) return;
+    beginResetModel();
+    rows_.setColumns(n);
+    endResetModel();
+  }
+
+  void addRow(const QString& text) {
+    const int row = rows_.count();
+    beginInsertRows(QModelIndex(), row, row);
+    rows_.append(text);
+    endInsertRows();
+  }
+
+  void addRows(std::vector<QString>&& cells, int perRow) {
+    if (perRow < 1 || cells.size() < static_cast<size_t>(perRow)) return;
+    const int first = rows_.count();
+    const int last = first + static_cast<int>(cells.size() / static_cast<size_t>(perRow)) - 1;
+    beginInsertRows(QModelIndex(), first, last);
+    rows_.append(std::move(cells), perRow);
+    endInsertRows();
+  }
+
+  void setCell(int row, int column, const QString& text) {
+    if (!rows_.contains(row, column)) return;
+    rows_.set(row, column, text);
+    const QModelIndex at = index(row, column);
+    emit dataChanged(at, at, {Qt::DisplayRole});
+  }
+
+  void removeRow(int row) {
+    beginRemoveRows(QModelIndex(), row, row);
+    rows_.remove(row);
+    endRemoveRows();
+  }
+
+  void clear() {
+    if (rows_.count() == 0) return;
+    beginResetModel();
+    rows_.clear();
+    endResetModel();
+  }
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : rows_.count();
+  }
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : rows_.columns();
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!rows_.contains(index.row(), index.column())) return QVariant();
+    if (role == Qt::DisplayRole || role == Qt::EditRole) return rows_.cell(index.row(), index.column());
+    return QVariant();
+  }
+
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+    if (!editable_ || role != Qt::EditRole || !rows_.contains(index.row(), index.column())) return false;
+    setCell(index.row(), index.column(), value.toString());
+    return true;
+  }
+
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (editable_) flags |= Qt::ItemIsEditable;
+    return flags;
+  }
+
+ private:
+  Rows rows_{1};
+  bool editable_ = false;
+};
+
+Listbox::Listbox(QWidget* parent) : QTableView(parent), model_(new ListModel(this)) {
+  setModel(model_);
   horizontalHeader()->hide();
   verticalHeader()->hide();
   horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -74,79 +199,89 @@ Listbox::Listbox(QWidget* parent) : QTableWidget(parent) {
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSelectionBehavior(QAbstractItemView::SelectRows);
+  // Tab moves the focus on to the next control; it never moves the selection between rows. The
+  // arrow keys move within the list.
+  setTabKeyNavigation(false);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setWordWrap(false);
-  // Tab moves the focus on to the next control; it never moves the selection between rows.
-  setTabKeyNavigation(false);
   setShowGrid(false);  // our own lines: between rows always, between columns on request
-  connect(this, &QTableWidget::itemSelectionChanged, this, [this] {
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     if (change_) change_();
   });
-  connect(this, &QTableWidget::cellClicked, this, [this](int row, int column) {
-    if (cellClick_) cellClick_(row, column);
+  connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+    if (cellClick_) cellClick_(index.row(), index.column());
   });
 }
 
-void Listbox::setColumns(int n) { setColumnCount(n < 1 ? 1 : n); }
+int Listbox::columns() const { return model_->rows().columns(); }
+void Listbox::setColumns(int n) { model_->setColumns(n); }
 void Listbox::setColumnLines(bool on) {
   columnLines_ = on;
   viewport()->update();
 }
 
+bool Listbox::cellsEditable() const { return model_->editable(); }
+void Listbox::setCellsEditable(bool on) { model_->setEditable(on); }
+
 void Listbox::AddRow(const QString& text) {
-  const int row = rowCount();
-  insertRow(row);
-  for (int c = 0; c < columnCount(); ++c) {
-    auto* item = new QTableWidgetItem(c == 0 ? text : QString());
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    setItem(row, c, item);
-  }
-  lastIndex_ = row;
+  model_->addRow(text);
+  lastIndex_ = ListCount() - 1;
+}
+
+void Listbox::AddRows(std::vector<QString>&& cells, int perRow) {
+  const int before = ListCount();
+  model_->addRows(std::move(cells), perRow);
+  if (ListCount() > before) lastIndex_ = ListCount() - 1;
 }
 
 QString Listbox::Cell(int row, int column) const {
-  const QTableWidgetItem* cell = item(row, column);
-  return cell != nullptr ? cell->text() : QString();
+  return model_->rows().contains(row, column) ? model_->rows().cell(row, column) : QString();
 }
 
-void Listbox::SetCell(int row, int column, const QString& text) {
-  if (QTableWidgetItem* cell = item(row, column)) cell->setText(text);
-}
+void Listbox::SetCell(int row, int column, const QString& text) { model_->setCell(row, column, text); }
+
+int Listbox::ListCount() const { return model_->rows().count(); }
 
 void Listbox::DeleteAllRows() {
-  setRowCount(0);
+  // The selection goes first, as a change of its own, as it would row by row.
+  if (ListIndex() >= 0) clearSelection();
+  model_->clear();
   lastIndex_ = -1;
 }
 
 void Listbox::RemoveRow(int row) {
-  if (row < 0 || row >= rowCount()) return;
+  if (row < 0 || row >= ListCount()) return;
   // Qt would move the selection to the next row; a removed selection leaves none.
   if (row == ListIndex()) {
     clearSelection();
     selectionModel()->clearCurrentIndex();
   }
-  removeRow(row);
-  if (lastIndex_ >= rowCount()) lastIndex_ = rowCount() - 1;
+  model_->removeRow(row);
+  if (lastIndex_ >= ListCount()) lastIndex_ = ListCount() - 1;
 }
 
 int Listbox::ListIndex() const {
-  const QList<QTableWidgetItem*> items = selectedItems();
-  return items.isEmpty() ? -1 : items.first()->row();
+  const QItemSelection selection = selectionModel()->selection();
+  for (const QItemSelectionRange& range : selection)
+    if (range.isValid() && !range.isEmpty()) return range.top();
+  return -1;
 }
 
 void Listbox::SetListIndex(int row) {
-  if (row < 0 || row >= rowCount()) {
+  if (row < 0 || row >= ListCount()) {
     clearSelection();
     return;
   }
   selectRow(row);
 }
 
+QRect Listbox::CellRect(int row, int column) const { return visualRect(model_->index(row, column)); }
+
 QItemSelectionModel::SelectionFlags Listbox::selectionCommand(const QModelIndex& index,
                                                               const QEvent* event) const {
-  QItemSelectionModel::SelectionFlags command = QTableWidget::selectionCommand(index, event);
+  QItemSelectionModel::SelectionFlags command = QTableView::selectionCommand(index, event);
   if (selectionRequired_ && ListIndex() >= 0 &&
       (!index.isValid() || command.testFlag(QItemSelectionModel::Deselect) ||
        command.testFlag(QItemSelectionModel::Toggle)))
@@ -160,22 +295,24 @@ void Listbox::mousePressEvent(QMouseEvent* event) {
     if (!selectionRequired_) clearSelection();
     return;
   }
-  QTableWidget::mousePressEvent(event);
+  QTableView::mousePressEvent(event);
 }
 
 void Listbox::paintEvent(QPaintEvent* event) {
-  QTableWidget::paintEvent(event);
+  QTableView::paintEvent(event);
   QPainter painter(viewport());
   painter.setPen(palette().color(QPalette::Mid));
   const int width = viewport()->width();
   const int height = viewport()->height();
-  for (int row = 0; row < rowCount(); ++row) {
+  // Only the rows in sight: a long list scrolled far down has most of its rows above.
+  const int rows = ListCount();
+  for (int row = std::max(0, rowAt(0)); row < rows; ++row) {
     const int y = rowViewportPosition(row) + rowHeight(row) - 1;
     if (y > height) break;
     painter.drawLine(0, y, width, y);
   }
   if (columnLines_) {
-    for (int c = 1; c < columnCount(); ++c) {
+    for (int c = 1; c < model_->columnCount(); ++c) {
       const int x = columnViewportPosition(c) - 1;
       painter.drawLine(x, 0, x, height);
     }
@@ -183,7 +320,7 @@ void Listbox::paintEvent(QPaintEvent* event) {
 }
 
 bool Listbox::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
-  const bool editing = QTableWidget::edit(index, trigger, event);
+  const bool editing = QTableView::edit(index, trigger, event);
   if (editing && cellGotFocus_) cellGotFocus_(index.row(), index.column());
   return editing;
 }
@@ -241,8 +378,8 @@ void TextArea::setSpellCheck(bool on) {
     spellHighlighter_ = nullptr;
     return;
   }
-  SpellChecker& checker = SpellChecker::shared();
-  if (spellHighlighter_ == nullptr && checker.usable()) spellHighlighter_ = new SpellHighlighter(document(), checker);
+  // The dictionary loads in the background; the highlighter starts underlining once it is there.
+  if (spellHighlighter_ == nullptr) spellHighlighter_ = new SpellHighlighter(document());
 }
 
 // ---- Label

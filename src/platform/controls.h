@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -18,12 +18,41 @@
 
 namespace platform {
 
+// Rows of text cells, kept row after row in one vector: no object per cell.
+class Rows final {
+ public:
+  explicit Rows(int columns) : columns_(columns < 1 ? 1 : columns) {}
+  int columns() const { return columns_; }
+  /// Changes the number of cells of each row; the rows keep their first cells.
+  void setColumns(int columns);
+  int count() const { return static_cast<int>(cells_.size() / static_cast<size_t>(columns_)); }
+  bool contains(int row, int column) const { return row >= 0 && row < count() && column >= 0 && column < columns_; }
+  /// The cell's text; the caller makes sure that the cell is there.
+  const QString& cell(int row, int column) const { return cells_[index(row, column)]; }
+  void set(int row, int column, const QString& text) { cells_[index(row, column)] = text; }
+  void append(const QString& first);
+  /// Appends rows of `perRow` cells each, taken from `cells` in order.
+  void append(std::vector<QString>&& cells, int perRow);
+  void remove(int row);
+  void clear() { cells_.clear(); }
+
+ private:
+  size_t index(int row, int column) const {
+    return static_cast<size_t>(row) * static_cast<size_t>(columns_) + static_cast<size_t>(column);
+  }
+  int columns_;
+  std::vector<QString> cells_;
+};
+
 // A list of rows of text cells: what the test readers fill, on screen or not.
 class RowList {
  public:
   virtual ~RowList() = default;
   /// Appends a row whose first cell is the text.
   virtual void AddRow(const QString& text) = 0;
+  /// Appends rows at once, a whole file's worth: `perRow` cells of `cells` make each row, its
+  /// first cells (more than the list has are dropped, fewer leave the rest empty).
+  virtual void AddRows(std::vector<QString>&& cells, int perRow) = 0;
   virtual QString Cell(int row, int column) const = 0;
   virtual void SetCell(int row, int column, const QString& text) = 0;
   /// The row last added; -1 when none.
@@ -36,18 +65,18 @@ class RowList {
 // A hidden data holder: rows of cells and nothing on screen.
 class Table final : public RowList {
  public:
-  explicit Table(int columns = 2) : columns_(columns) {}
+  explicit Table(int columns = 2) : rows_(columns) {}
   void AddRow(const QString& text) override;
+  void AddRows(std::vector<QString>&& cells, int perRow) override;
   QString Cell(int row, int column) const override;
   void SetCell(int row, int column, const QString& text) override;
   int LastIndex() const override { return lastIndex_; }
-  int ListCount() const override { return static_cast<int>(rows_.size()); }
+  int ListCount() const override { return rows_.count(); }
   void DeleteAllRows() override;
   void RemoveRow(int row) override;
 
  private:
-  int columns_;
-  std::vector<QStringList> rows_;
+  Rows rows_;
   int lastIndex_ = -1;
 };
 
@@ -71,7 +100,11 @@ class PushButton final : public QPushButton {
   bool default_ = false;
 };
 
-class Listbox final : public QTableWidget, public RowList {
+class ListModel;
+
+// A list on screen: a view over a model that owns its rows, so that a test of many thousand
+// Q/A sets costs one text per cell and nothing more.
+class Listbox final : public QTableView, public RowList {
   Q_OBJECT
   Q_PROPERTY(int columns READ columns WRITE setColumns)
   Q_PROPERTY(bool selectionRequired READ selectionRequired WRITE setSelectionRequired)
@@ -80,25 +113,31 @@ class Listbox final : public QTableWidget, public RowList {
  public:
   explicit Listbox(QWidget* parent = nullptr);
 
-  int columns() const { return columnCount(); }
+  int columns() const;
   void setColumns(int n);
   /// When required, the user cannot clear a selection once made; only the program can.
   bool selectionRequired() const { return selectionRequired_; }
   void setSelectionRequired(bool on) { selectionRequired_ = on; }
   bool columnLines() const { return columnLines_; }
   void setColumnLines(bool on);
+  /// Whether the user may edit the cells; the program's lists never let them.
+  bool cellsEditable() const;
+  void setCellsEditable(bool on);
 
   void AddRow(const QString& text) override;
+  void AddRows(std::vector<QString>&& cells, int perRow) override;
   QString Cell(int row, int column) const override;
   void SetCell(int row, int column, const QString& text) override;
   int LastIndex() const override { return lastIndex_; }
-  int ListCount() const override { return rowCount(); }
+  int ListCount() const override;
   void DeleteAllRows() override;
   void RemoveRow(int row) override;
 
   /// The selected row; -1 for none.
   int ListIndex() const;
   void SetListIndex(int row);
+  /// Where the cell shows in the viewport (empty when it is not there).
+  QRect CellRect(int row, int column) const;
 
   /// Raised whenever the selection changes, by the user or by the program.
   void onChange(std::function<void()> handler) { change_ = std::move(handler); }
@@ -107,7 +146,7 @@ class Listbox final : public QTableWidget, public RowList {
   /// Raised when a cell's editor takes the focus, with its row and column; cells that the
   /// program never makes editable never raise it.
   void onCellGotFocus(std::function<void(int, int)> handler) { cellGotFocus_ = std::move(handler); }
-  using QTableWidget::edit;
+  using QTableView::edit;
 
  protected:
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
@@ -117,6 +156,7 @@ class Listbox final : public QTableWidget, public RowList {
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
  private:
+  ListModel* model_ = nullptr;
   std::function<void()> change_;
   std::function<void(int, int)> cellClick_;
   std::function<void(int, int)> cellGotFocus_;

@@ -238,7 +238,7 @@ class PanelKeys : public ControlPanel {
             cp().Timer1->Mode(), Module1::Pointer};
   }
   void clickRow(int row) {
-    const QRect cell = cp().Tests->visualItemRect(cp().Tests->item(row, 0));
+    const QRect cell = cp().Tests->CellRect(row, 0);
     QTest::mouseClick(cp().Tests->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
   }
   // Types each key into the control that has the focus, as the keyboard does.

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <functional>
 #include <map>
@@ -84,7 +85,7 @@ class MaintenanceTest : public AppTest {
 
   static void clickRow(Listbox* list, int row, int column = 0) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      list->visualItemRect(list->item(row, column)).center());
+                      list->CellRect(row, column).center());
   }
 
   /// Every entry of the data folder with its bytes (folders as "<folder>").
@@ -224,6 +225,29 @@ TEST_F(MaintenanceTest, NoTestIndexOpensWithAnEmptyListWhichClosingHandsOn) {
   EXPECT_EQ(Maintenance::instance().Tests->ListCount(), 0);
   Maintenance::instance().close();
   EXPECT_EQ(Window1::instance().Tests->ListCount(), 0);
+}
+
+TEST_F(MaintenanceTest, ATestFileReachesTheQAListInOneInsertionForItsView) {
+  QByteArray file;
+  for (int i = 0; i < 300; ++i) file += QStringLiteral("Q%1\tA%1\n").arg(i).toUtf8();
+  config.write(QStringLiteral("Many.txt"), file);
+  Maintenance& m = open("U.S. Capitals\nMany\n");
+  QSignalSpy inserted(m.TestLB->model(), &QAbstractItemModel::rowsInserted);
+  QSignalSpy changed(m.TestLB->model(), &QAbstractItemModel::dataChanged);
+  m.Tests->SetListIndex(1);
+  ASSERT_EQ(m.TestLB->ListCount(), 300);
+  EXPECT_EQ(m.TestLB->Cell(299, 0), QStringLiteral("Q299"));
+  EXPECT_EQ(m.TestLB->Cell(299, 1), QStringLiteral("A299"));
+  ASSERT_EQ(inserted.size(), 1);
+  EXPECT_EQ(inserted[0][1].toInt(), 0);
+  EXPECT_EQ(inserted[0][2].toInt(), 299);
+  EXPECT_TRUE(changed.isEmpty());
+  // The view shows them: the last row can be scrolled to and clicked.
+  m.Show();
+  m.TestLB->scrollToBottom();
+  clickRow(m.TestLB, 299, 1);
+  EXPECT_EQ(m.QField->Text(), QStringLiteral("Q299"));
+  EXPECT_EQ(m.AField->Text(), QStringLiteral("A299"));
 }
 
 TEST_F(MaintenanceTest, SelectingATestLoadsItIntoTheForm) {
