@@ -1,10 +1,12 @@
 /* Start-up time to a window on the screen: starts the program, waits for the X server to map its
    top-level window of the given title, prints the milliseconds from the start to that moment,
-   then asks the window to close and waits for the program to end.
+   then asks the window to close and waits for the program to end. A window that is not mapped
+   within 30 s (a message box in its way, say) is a failure: "timeout", exit code 3.
    Usage: startup_map TITLE PROGRAM [ARGS]   (under an X server without a window manager, as Xvfb) */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
+#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -62,6 +64,18 @@ int main(int argc, char** argv) {
   }
   Window found = 0;
   while (!found) {
+    if (XPending(display) == 0) {
+      const double left = start + 30000 - now_ms();
+      struct pollfd x = {ConnectionNumber(display), POLLIN, 0};
+      if (left <= 0 || poll(&x, 1, (int)left) == 0) {
+        printf("timeout\n");
+        fflush(stdout);
+        kill(child, SIGKILL);
+        waitpid(child, NULL, 0);
+        return 3;
+      }
+      continue;
+    }
     XEvent event;
     XNextEvent(display, &event);
     if (event.type == MapNotify && has_title(display, event.xmap.window, title)) found = event.xmap.window;

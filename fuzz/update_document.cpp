@@ -1,5 +1,6 @@
-// The update document from the network: each value read is the text between the first start tag
-// and the next end tag, a piece of the body, or nothing; and the version comparison agrees with
+// The update document from the network: each value read is the text from the end of the first
+// start tag (without one, from the start tag's length) up to the next end tag, a piece of the
+// body, or nothing; and the version comparison agrees with
 // the plain reading of whole decimal numbers.
 //
 // Input: one byte of flags (bit 0: the body is raw UTF-16, lone surrogates and all, rather than
@@ -15,13 +16,19 @@
 
 namespace {
 
-// The value found the plain way: where the first start tag ends, up to the next end tag.
-QString valueOf(const QString& body, const QString& tag) {
+// Where the value starts, counted from 0: where the first start tag ends, or one before the
+// start tag's length when the body has none.
+qsizetype valueStart(const QString& body, const QString& tag) {
   const QString start = QLatin1Char('<') + tag + QLatin1Char('>');
-  const QString end = QStringLiteral("</") + tag + QLatin1Char('>');
   const qsizetype a = body.indexOf(start);
-  if (a < 0) return QString();
-  const qsizetype p = a + start.size();
+  return a < 0 ? start.size() - 1 : a + start.size();
+}
+
+// The value found the plain way: from where it starts up to the next end tag.
+QString valueOf(const QString& body, const QString& tag) {
+  const QString end = QStringLiteral("</") + tag + QLatin1Char('>');
+  const qsizetype p = valueStart(body, tag);
+  if (p > body.size()) return QString();
   const qsizetype q = body.indexOf(end, p);
   if (q < 0) return QString();
   return body.sliced(p, q - p);
@@ -103,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString value = update_document::returnValue(body, name);
     fuzz::check(value == valueOf(body, name), "the value between the first start tag and the next end tag");
     if (!value.isEmpty()) {
-      const qsizetype at = body.indexOf(update_document::startTag(name)) + update_document::startTag(name).size();
+      const qsizetype at = valueStart(body, name);
       fuzz::check(body.sliced(at).startsWith(value + update_document::endTag(name)),
                   "a value is a piece of the body, its end tag right after it");
     }

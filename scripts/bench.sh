@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every benchmark of bench/ (Google Benchmark, bench_*), then times the start-up of
-# the real program to its Control Panel being mapped under Xvfb: the median of five runs.
+# Builds and runs every benchmark of bench/ (Google Benchmark, bench_*; those of bench_editor each
+# in a process of its own, for their peak memory), then times the start-up of the real program to
+# its Control Panel being mapped under Xvfb beside a bare Qt window: the medians of five runs.
 # Not part of the test command: figures depend on the machine (README, "Benchmarks").
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,10 +15,20 @@ echo "Machine: $(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | 
 export XDG_RUNTIME_DIR
 XDG_RUNTIME_DIR=$(mktemp -d)
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+run() {
+  # The offscreen platform says for each window what it cannot do; that is no result.
+  QT_QPA_PLATFORM=offscreen "$@" 2> >(grep -v "^This plugin does not support" >&2)
+}
 for benchmark in build/bench/bench_*; do
   [ -f "$benchmark" ] && [ -x "$benchmark" ] || continue
-  # The offscreen platform says for each window what it cannot do; that is no result.
-  QT_QPA_PLATFORM=offscreen "$benchmark" "$@" 2> >(grep -v "^This plugin does not support" >&2)
+  if [ "$(basename "$benchmark")" = bench_editor ] && [ $# -eq 0 ]; then
+    # One process each: the peak memory of one is then not what an earlier one left behind.
+    for name in $("$benchmark" --benchmark_list_tests 2>/dev/null); do
+      run "$benchmark" --benchmark_filter="^${name}\$" | sed -n '/^BM_/p'
+    done
+  else
+    run "$benchmark" "$@"
+  fi
 done
 
 ./scripts/startup_window.sh build

@@ -11,7 +11,7 @@ packages=(
   libx11-dev zlib1g-dev
   libhunspell-dev hunspell-en-us
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick openbox xcompmgr
+  xvfb xauth xdotool x11-utils xclip imagemagick openbox xcompmgr
   pulseaudio pulseaudio-utils
   poppler-utils desktop-file-utils
   fonts-dejavu-core

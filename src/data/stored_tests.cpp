@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <vector>
 
 #include "platform/text_files.h"
 #include "platform/text_functions.h"
@@ -22,6 +23,17 @@ bool isPlainFileName(const QString& name) {
          name != QLatin1String("..");
 }
 
+namespace {
+
+// The reading rule of every reader: lines from the start up to the first empty one, the end of
+// the file reading as an empty line.
+template <typename Take>
+void eachLineUntilEmpty(platform::TextInputStream& stream, Take take) {
+  for (QString line = stream.ReadLine(); !line.isEmpty(); line = stream.ReadLine()) take(std::move(line));
+}
+
+}  // namespace
+
 std::optional<QStringList> readLinesUntilEmpty(const QString& path) {
   auto stream = platform::TextInputStream::Open(path);
   if (!stream) return std::nullopt;
@@ -30,12 +42,7 @@ std::optional<QStringList> readLinesUntilEmpty(const QString& path) {
 
 QStringList readLinesUntilEmpty(platform::TextInputStream& stream) {
   QStringList lines;
-  for (;;) {
-    // The end of the file reads as an empty line, and an empty line ends the reading.
-    QString line = stream.ReadLine();
-    if (line.isEmpty()) break;
-    lines.push_back(std::move(line));
-  }
+  eachLineUntilEmpty(stream, [&](QString&& line) { lines.push_back(std::move(line)); });
   return lines;
 }
 
@@ -45,12 +52,14 @@ std::pair<QString, QString> splitQA(const QString& line) {
 }
 
 void readTestIndex(platform::RowList& list, platform::MessageBoxes& messages) {
-  const auto names = readLinesUntilEmpty(indexPath());
-  if (!names) {
+  auto stream = platform::TextInputStream::Open(indexPath());
+  if (!stream) {
     messages.MsgBox(QLatin1String(kNoIndexMessage));
     return;
   }
-  for (const QString& name : *names) list.AddRow(name);
+  std::vector<QString> names;
+  eachLineUntilEmpty(*stream, [&](QString&& name) { names.push_back(std::move(name)); });
+  list.AddRows(std::move(names), 1);
 }
 
 void readTestFile(const QString& name, platform::RowList& list) {
@@ -60,14 +69,30 @@ void readTestFile(const QString& name, platform::RowList& list) {
   readQAFile(testFilePath(name), list);
 }
 
-bool readQAFile(const QString& path, platform::RowList& list) {
-  const auto lines = readLinesUntilEmpty(path);
-  if (!lines) return false;
-  for (const QString& line : *lines) {
-    const auto [question, answer] = splitQA(line);
-    list.AddRow(question);
-    list.SetCell(list.LastIndex(), 1, answer);
+namespace {
+
+// Appends the line's question and answer to the cells, as splitQA splits them.
+void appendQA(QString&& line, std::vector<QString>& cells) {
+  const qsizetype tab = line.indexOf(u'\t');
+  if (tab < 0) {
+    cells.push_back(std::move(line));
+    cells.emplace_back();
+    return;
   }
+  const qsizetype secondTab = line.indexOf(u'\t', tab + 1);
+  cells.push_back(line.left(tab));
+  cells.push_back(secondTab < 0 ? line.sliced(tab + 1) : line.sliced(tab + 1, secondTab - tab - 1));
+}
+
+}  // namespace
+
+bool readQAFile(const QString& path, platform::RowList& list) {
+  auto stream = platform::TextInputStream::Open(path);
+  if (!stream) return false;
+  // The whole file is handed to the list at once: one change to tell its view, not one per cell.
+  std::vector<QString> cells;
+  eachLineUntilEmpty(*stream, [&](QString&& line) { appendQA(std::move(line), cells); });
+  list.AddRows(std::move(cells), 2);
   return true;
 }
 
@@ -75,11 +100,9 @@ void fillDefaultTest(platform::RowList& list) {
   QFile resource(QStringLiteral(":/default_test.txt"));
   if (!resource.open(QIODevice::ReadOnly)) return;
   const QString text = QString::fromUtf8(resource.readAll());
-  for (const QString& row : text.split(u'\r')) {
-    const auto [question, answer] = splitQA(row);
-    list.AddRow(question);
-    list.SetCell(list.LastIndex(), 1, answer);
-  }
+  std::vector<QString> cells;
+  for (const QString& row : text.split(u'\r')) appendQA(QString(row), cells);
+  list.AddRows(std::move(cells), 2);
 }
 
 bool putDefaultTestFirst(QStringList& names) {
@@ -89,10 +112,19 @@ bool putDefaultTestFirst(QStringList& names) {
 }
 
 QString writeTestFile(const QString& name, const platform::RowList& rows, const std::function<QString()>& beforeSwap) {
-  QStringList lines;
-  lines.reserve(rows.ListCount());
-  for (int i = 0; i < rows.ListCount(); ++i) lines.push_back(rows.Cell(i, 0) + u'\t' + rows.Cell(i, 1));
-  return platform::writeTextFile(testFilePath(name), platform::joinLines(lines), beforeSwap);
+  // The file's text made at once, without a copy of every line on the way: a large test would
+  // otherwise be held three times over while it is written.
+  qsizetype size = 0;
+  for (int i = 0; i < rows.ListCount(); ++i) size += rows.Cell(i, 0).size() + rows.Cell(i, 1).size() + 2;
+  QString text;
+  text.reserve(size);
+  for (int i = 0; i < rows.ListCount(); ++i) {
+    text += rows.Cell(i, 0);
+    text += u'\t';
+    text += rows.Cell(i, 1);
+    text += u'\n';
+  }
+  return platform::writeTextFile(testFilePath(name), text, beforeSwap);
 }
 
 QString writeTestIndex(const QStringList& names) {

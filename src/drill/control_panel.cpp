@@ -15,7 +15,8 @@ Window1::Window1() {
                           .minimizeButton = true,
                           .visibleAtCreation = true,
                           .dialogFrame = false,
-                          .menuBar = nullptr});
+                          .menuBar = nullptr,
+                          .keysToWindowFirst = true});
 
   stored_tests::fillDefaultTest(DefaultTest);
   Timer1 = new platform::Timer(100, 2, this);
@@ -105,6 +106,7 @@ void Window1::Event_Moved() {
   prefModule::get().Window1Left = Left();
 }
 
-// Stepping reads the arrow keys' state, not key events: every key that reaches the window is
-// swallowed.
+// Stepping reads the arrow keys' state, not key events: every key typed into the window is
+// swallowed before a control sees it, so no arrow key or letter moves the list's selection, a
+// mode button or the focus. Return has pressed the default button by then.
 bool Window1::Event_KeyDown(const QString&) { return true; }

@@ -19,9 +19,8 @@ void drillMessage(const QString& text) {
   messageOpen = wasOpen;
 }
 
-bool keyDown(int macKeyCode) {
-  return platform::Application::current().services().keyboard->AsyncKeyDown(macKeyCode);
-}
+// The arrow keys' state for one poll, asked of the system once.
+platform::KeySnapshot keyState() { return platform::Application::current().services().keyboard->Snapshot(); }
 
 // The texts of the Q/A set at a position of the drill order. Outside the order (an empty
 // test, or no test yet) there is none, and its texts are empty.
@@ -88,14 +87,15 @@ void Window1::MyStop_Action() {
 
 void Window1::Timer1_Action() {
   if (messageOpen) return;
+  const platform::KeySnapshot keys = keyState();
   int key = 0;
-  if (keyDown(platform::kKeyLeft))
+  if (keys.KeyDown(platform::kKeyLeft))
     key = platform::kKeyLeft;
-  else if (keyDown(platform::kKeyRight))
+  else if (keys.KeyDown(platform::kKeyRight))
     key = platform::kKeyRight;
-  else if (keyDown(platform::kKeyUp))
+  else if (keys.KeyDown(platform::kKeyUp))
     key = platform::kKeyUp;
-  else if (keyDown(platform::kKeyDown))
+  else if (keys.KeyDown(platform::kKeyDown))
     key = platform::kKeyDown;
   else
     return;

@@ -1,9 +1,11 @@
 #include "platform/controls.h"
 
+#include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QValidator>
+#include <algorithm>
 
 #include "platform/spell_highlighter.h"
 #include "platform/window.h"
@@ -14,6 +16,8 @@ namespace platform {
 
 PushButton::PushButton(QWidget* parent) : QPushButton(parent) {
   setAutoDefault(false);
+  // Tab reaches a button, a click leaves the keyboard focus where it was.
+  setFocusPolicy(Qt::TabFocus);
   connect(this, &QPushButton::clicked, this, [this] { Push(); });
 }
 
@@ -32,8 +36,93 @@ void PushButton::SetCancel(bool on) {
 
 // ---- Listbox
 
-Listbox::Listbox(QWidget* parent) : QTableWidget(parent) {
-  setColumnCount(1);
+// The rows of a Listbox, which its view shows. Changes are told to the view as they are made:
+// one row at a time for the program's own edits, all at once for a whole file.
+class ListModel final : public QAbstractTableModel {
+ public:
+  explicit ListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+  const Rows& rows() const { return rows_; }
+  bool editable() const { return editable_; }
+  void setEditable(bool on) { editable_ = on; }
+
+  void setColumns(int n) {
+    n = n < 1 ? 1 : n;
+    if (n == rows_.columns()) return;
+    beginResetModel();
+    rows_.setColumns(n);
+    endResetModel();
+  }
+
+  void addRow(const QString& text) {
+    const int row = rows_.count();
+    beginInsertRows(QModelIndex(), row, row);
+    rows_.append(text);
+    endInsertRows();
+  }
+
+  void addRows(std::vector<QString>&& cells, int perRow) {
+    if (perRow < 1 || cells.size() < static_cast<size_t>(perRow)) return;
+    const int first = rows_.count();
+    const int last = first + static_cast<int>(cells.size() / static_cast<size_t>(perRow)) - 1;
+    beginInsertRows(QModelIndex(), first, last);
+    rows_.append(std::move(cells), perRow);
+    endInsertRows();
+  }
+
+  void setCell(int row, int column, const QString& text) {
+    if (!rows_.contains(row, column)) return;
+    rows_.set(row, column, text);
+    const QModelIndex at = index(row, column);
+    emit dataChanged(at, at, {Qt::DisplayRole});
+  }
+
+  void removeRow(int row) {
+    beginRemoveRows(QModelIndex(), row, row);
+    rows_.remove(row);
+    endRemoveRows();
+  }
+
+  void clear() {
+    if (rows_.count() == 0) return;
+    beginResetModel();
+    rows_.clear();
+    endResetModel();
+  }
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : rows_.count();
+  }
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : rows_.columns();
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!rows_.contains(index.row(), index.column())) return QVariant();
+    if (role == Qt::DisplayRole || role == Qt::EditRole) return rows_.cell(index.row(), index.column());
+    return QVariant();
+  }
+
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+    if (!editable_ || role != Qt::EditRole || !rows_.contains(index.row(), index.column())) return false;
+    setCell(index.row(), index.column(), value.toString());
+    return true;
+  }
+
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (editable_) flags |= Qt::ItemIsEditable;
+    return flags;
+  }
+
+ private:
+  Rows rows_{1};
+  bool editable_ = false;
+};
+
+Listbox::Listbox(QWidget* parent) : QTableView(parent), model_(new ListModel(this)) {
+  setModel(model_);
   horizontalHeader()->hide();
   verticalHeader()->hide();
   horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -41,77 +130,89 @@ Listbox::Listbox(QWidget* parent) : QTableWidget(parent) {
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSelectionBehavior(QAbstractItemView::SelectRows);
+  // Tab moves the focus on to the next control; it never moves the selection between rows. The
+  // arrow keys move within the list.
+  setTabKeyNavigation(false);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setWordWrap(false);
   setShowGrid(false);  // our own lines: between rows always, between columns on request
-  connect(this, &QTableWidget::itemSelectionChanged, this, [this] {
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     if (change_) change_();
   });
-  connect(this, &QTableWidget::cellClicked, this, [this](int row, int column) {
-    if (cellClick_) cellClick_(row, column);
+  connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+    if (cellClick_) cellClick_(index.row(), index.column());
   });
 }
 
-void Listbox::setColumns(int n) { setColumnCount(n < 1 ? 1 : n); }
+int Listbox::columns() const { return model_->rows().columns(); }
+void Listbox::setColumns(int n) { model_->setColumns(n); }
 void Listbox::setColumnLines(bool on) {
   columnLines_ = on;
   viewport()->update();
 }
 
+bool Listbox::cellsEditable() const { return model_->editable(); }
+void Listbox::setCellsEditable(bool on) { model_->setEditable(on); }
+
 void Listbox::AddRow(const QString& text) {
-  const int row = rowCount();
-  insertRow(row);
-  for (int c = 0; c < columnCount(); ++c) {
-    auto* item = new QTableWidgetItem(c == 0 ? text : QString());
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    setItem(row, c, item);
-  }
-  lastIndex_ = row;
+  model_->addRow(text);
+  lastIndex_ = ListCount() - 1;
+}
+
+void Listbox::AddRows(std::vector<QString>&& cells, int perRow) {
+  const int before = ListCount();
+  model_->addRows(std::move(cells), perRow);
+  if (ListCount() > before) lastIndex_ = ListCount() - 1;
 }
 
 QString Listbox::Cell(int row, int column) const {
-  const QTableWidgetItem* cell = item(row, column);
-  return cell != nullptr ? cell->text() : QString();
+  return model_->rows().contains(row, column) ? model_->rows().cell(row, column) : QString();
 }
 
-void Listbox::SetCell(int row, int column, const QString& text) {
-  if (QTableWidgetItem* cell = item(row, column)) cell->setText(text);
-}
+void Listbox::SetCell(int row, int column, const QString& text) { model_->setCell(row, column, text); }
+
+int Listbox::ListCount() const { return model_->rows().count(); }
 
 void Listbox::DeleteAllRows() {
-  setRowCount(0);
+  // The selection goes first, as a change of its own, as it would row by row.
+  if (ListIndex() >= 0) clearSelection();
+  model_->clear();
   lastIndex_ = -1;
 }
 
 void Listbox::RemoveRow(int row) {
-  if (row < 0 || row >= rowCount()) return;
+  if (row < 0 || row >= ListCount()) return;
   // Qt would move the selection to the next row; a removed selection leaves none.
   if (row == ListIndex()) {
     clearSelection();
     selectionModel()->clearCurrentIndex();
   }
-  removeRow(row);
-  if (lastIndex_ >= rowCount()) lastIndex_ = rowCount() - 1;
+  model_->removeRow(row);
+  if (lastIndex_ >= ListCount()) lastIndex_ = ListCount() - 1;
 }
 
 int Listbox::ListIndex() const {
-  const QList<QTableWidgetItem*> items = selectedItems();
-  return items.isEmpty() ? -1 : items.first()->row();
+  const QItemSelection selection = selectionModel()->selection();
+  for (const QItemSelectionRange& range : selection)
+    if (range.isValid() && !range.isEmpty()) return range.top();
+  return -1;
 }
 
 void Listbox::SetListIndex(int row) {
-  if (row < 0 || row >= rowCount()) {
+  if (row < 0 || row >= ListCount()) {
     clearSelection();
     return;
   }
   selectRow(row);
 }
 
+QRect Listbox::CellRect(int row, int column) const { return visualRect(model_->index(row, column)); }
+
 QItemSelectionModel::SelectionFlags Listbox::selectionCommand(const QModelIndex& index,
                                                               const QEvent* event) const {
-  QItemSelectionModel::SelectionFlags command = QTableWidget::selectionCommand(index, event);
+  QItemSelectionModel::SelectionFlags command = QTableView::selectionCommand(index, event);
   if (selectionRequired_ && ListIndex() >= 0 &&
       (!index.isValid() || command.testFlag(QItemSelectionModel::Deselect) ||
        command.testFlag(QItemSelectionModel::Toggle)))
@@ -125,22 +226,24 @@ void Listbox::mousePressEvent(QMouseEvent* event) {
     if (!selectionRequired_) clearSelection();
     return;
   }
-  QTableWidget::mousePressEvent(event);
+  QTableView::mousePressEvent(event);
 }
 
 void Listbox::paintEvent(QPaintEvent* event) {
-  QTableWidget::paintEvent(event);
+  QTableView::paintEvent(event);
   QPainter painter(viewport());
   painter.setPen(palette().color(QPalette::Mid));
   const int width = viewport()->width();
   const int height = viewport()->height();
-  for (int row = 0; row < rowCount(); ++row) {
+  // Only the rows in sight: a long list scrolled far down has most of its rows above.
+  const int rows = ListCount();
+  for (int row = std::max(0, rowAt(0)); row < rows; ++row) {
     const int y = rowViewportPosition(row) + rowHeight(row) - 1;
     if (y > height) break;
     painter.drawLine(0, y, width, y);
   }
   if (columnLines_) {
-    for (int c = 1; c < columnCount(); ++c) {
+    for (int c = 1; c < model_->columnCount(); ++c) {
       const int x = columnViewportPosition(c) - 1;
       painter.drawLine(x, 0, x, height);
     }
@@ -148,7 +251,7 @@ void Listbox::paintEvent(QPaintEvent* event) {
 }
 
 bool Listbox::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
-  const bool editing = QTableWidget::edit(index, trigger, event);
+  const bool editing = QTableView::edit(index, trigger, event);
   if (editing && cellGotFocus_) cellGotFocus_(index.row(), index.column());
   return editing;
 }
@@ -206,8 +309,8 @@ void TextArea::setSpellCheck(bool on) {
     spellHighlighter_ = nullptr;
     return;
   }
-  SpellChecker& checker = SpellChecker::shared();
-  if (spellHighlighter_ == nullptr && checker.usable()) spellHighlighter_ = new SpellHighlighter(document(), checker);
+  // The dictionary loads in the background; the highlighter starts underlining once it is there.
+  if (spellHighlighter_ == nullptr) spellHighlighter_ = new SpellHighlighter(document());
 }
 
 // ---- Label
@@ -217,6 +320,7 @@ Label::Label(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
 // ---- RadioButton
 
 RadioButton::RadioButton(QWidget* parent) : QRadioButton(parent) {
+  setFocusPolicy(Qt::TabFocus);  // as a push button: a click leaves the focus where it was
   connect(this, &QRadioButton::clicked, this, [this] {
     if (action_) action_();
   });

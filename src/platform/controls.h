@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -41,7 +41,11 @@ class PushButton final : public QPushButton {
   bool default_ = false;
 };
 
-class Listbox final : public QTableWidget, public RowList {
+class ListModel;
+
+// A list on screen: a view over a model that owns its rows, so that a test of many thousand
+// Q/A sets costs one text per cell and nothing more.
+class Listbox final : public QTableView, public RowList {
   Q_OBJECT
   Q_PROPERTY(int columns READ columns WRITE setColumns)
   Q_PROPERTY(bool selectionRequired READ selectionRequired WRITE setSelectionRequired)
@@ -50,25 +54,31 @@ class Listbox final : public QTableWidget, public RowList {
  public:
   explicit Listbox(QWidget* parent = nullptr);
 
-  int columns() const { return columnCount(); }
+  int columns() const;
   void setColumns(int n);
   /// When required, the user cannot clear a selection once made; only the program can.
   bool selectionRequired() const { return selectionRequired_; }
   void setSelectionRequired(bool on) { selectionRequired_ = on; }
   bool columnLines() const { return columnLines_; }
   void setColumnLines(bool on);
+  /// Whether the user may edit the cells; the program's lists never let them.
+  bool cellsEditable() const;
+  void setCellsEditable(bool on);
 
   void AddRow(const QString& text) override;
+  void AddRows(std::vector<QString>&& cells, int perRow) override;
   QString Cell(int row, int column) const override;
   void SetCell(int row, int column, const QString& text) override;
   int LastIndex() const override { return lastIndex_; }
-  int ListCount() const override { return rowCount(); }
+  int ListCount() const override;
   void DeleteAllRows() override;
   void RemoveRow(int row) override;
 
   /// The selected row; -1 for none.
   int ListIndex() const;
   void SetListIndex(int row);
+  /// Where the cell shows in the viewport (empty when it is not there).
+  QRect CellRect(int row, int column) const;
 
   /// Raised whenever the selection changes, by the user or by the program.
   void onChange(std::function<void()> handler) { change_ = std::move(handler); }
@@ -77,7 +87,7 @@ class Listbox final : public QTableWidget, public RowList {
   /// Raised when a cell's editor takes the focus, with its row and column; cells that the
   /// program never makes editable never raise it.
   void onCellGotFocus(std::function<void(int, int)> handler) { cellGotFocus_ = std::move(handler); }
-  using QTableWidget::edit;
+  using QTableView::edit;
 
  protected:
   QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
@@ -87,6 +97,7 @@ class Listbox final : public QTableWidget, public RowList {
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
  private:
+  ListModel* model_ = nullptr;
   std::function<void()> change_;
   std::function<void(int, int)> cellClick_;
   std::function<void(int, int)> cellGotFocus_;

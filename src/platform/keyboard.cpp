@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QObject>
+#include <array>
 #include <set>
 
 // Xlib last: its macros (None, Bool, KeyPress, FocusIn...) would break the Qt headers.
@@ -43,23 +44,33 @@ KeySym keysymFor(int macKeyCode) {
 
 class X11Keyboard final : public Keyboard {
  public:
-  explicit X11Keyboard(Display* display) : display_(display) {}
-  ~X11Keyboard() override { XCloseDisplay(display_); }
+  /// `owned`: a connection of its own, closed with it; else Qt's, which Qt closes.
+  X11Keyboard(Display* display, bool owned) : display_(display), owned_(owned) {}
+  ~X11Keyboard() override {
+    if (owned_) XCloseDisplay(display_);
+  }
   X11Keyboard(const X11Keyboard&) = delete;
   X11Keyboard& operator=(const X11Keyboard&) = delete;
 
-  bool AsyncKeyDown(int macKeyCode) override {
-    const KeySym sym = keysymFor(macKeyCode);
-    if (sym == NoSymbol) return false;
-    const KeyCode code = XKeysymToKeycode(display_, sym);
-    if (code == 0) return false;
-    char keys[32] = {};
-    XQueryKeymap(display_, keys);
-    return (keys[code / 8] >> (code % 8)) & 1;
+  bool AsyncKeyDown(int macKeyCode) override { return Snapshot().KeyDown(macKeyCode); }
+
+  // One round trip to the X server gives the state of every key.
+  KeySnapshot Snapshot() override {
+    std::array<char, 32> keys = {};
+    XQueryKeymap(display_, keys.data());
+    return KeySnapshot([display = display_, keys](int macKeyCode) {
+      const KeySym sym = keysymFor(macKeyCode);
+      if (sym == NoSymbol) return false;
+      // Xlib answers this from the key map it holds, without asking the server.
+      const KeyCode code = XKeysymToKeycode(display, sym);
+      if (code == 0) return false;
+      return ((keys[code / 8] >> (code % 8)) & 1) != 0;
+    });
   }
 
  private:
   Display* display_;
+  bool owned_;
 };
 
 // Watches every key event of the program's windows, before any window can swallow it.
@@ -103,14 +114,17 @@ class SeenKeys final : public QObject, public Keyboard {
 std::unique_ptr<Keyboard> makeX11Keyboard() {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return nullptr;
-  return std::make_unique<X11Keyboard>(display);
+  return std::make_unique<X11Keyboard>(display, true);
 }
 
 std::unique_ptr<Keyboard> makeSeenKeysKeyboard() { return std::make_unique<SeenKeys>(); }
 
 std::unique_ptr<Keyboard> makeSystemKeyboard() {
   if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-    if (std::unique_ptr<Keyboard> x11 = makeX11Keyboard()) return x11;
+    // Qt's own connection to the X server: opening another would cost start-up a round trip.
+    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 != nullptr && x11->display() != nullptr) return std::make_unique<X11Keyboard>(x11->display(), false);
+    if (std::unique_ptr<Keyboard> own = makeX11Keyboard()) return own;
   }
   return makeSeenKeysKeyboard();
 }

@@ -7,10 +7,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMetaMethod>
 #include <QMetaObject>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <algorithm>
+#include <iterator>
 
 #include "platform/application.h"
 
@@ -29,26 +35,36 @@ MenuItemKind kindOf(const QString& text) {
   return MenuItemKind::Plain;
 }
 
-// Edit items carry no command of the program: the focused text control does the editing.
+// Edit items carry no command of the program: the focused control does the editing, and a
+// read-only one refuses every command that would change its text.
 bool runStandardEdit(const QString& itemName) {
-  static const std::pair<const char*, const char*> kEdits[] = {
-      {"EditUndo", "undo()"}, {"EditCut", "cut()"}, {"EditCopy", "copy()"}, {"EditPaste", "paste()"},
-      {"EditClear", "del()"}, {"EditSelectAll", "selectAll()"}};
+  struct Edit {
+    const char* item;
+    const char* slot;  // the control's own slot; none for Delete, which text controls lack
+    bool changesText;
+  };
+  static const Edit kEdits[] = {{"EditUndo", "undo()", true},  {"EditCut", "cut()", true},
+                                {"EditCopy", "copy()", false}, {"EditPaste", "paste()", true},
+                                {"EditClear", nullptr, true},  {"EditSelectAll", "selectAll()", false}};
+  const auto edit = std::find_if(std::begin(kEdits), std::end(kEdits),
+                                 [&](const Edit& e) { return itemName == QLatin1String(e.item); });
+  if (edit == std::end(kEdits)) return false;
   QWidget* focus = QApplication::focusWidget();
-  for (const auto& [name, slot] : kEdits) {
-    if (itemName != QLatin1String(name)) continue;
-    if (focus == nullptr) return true;
-    const int index = focus->metaObject()->indexOfMethod(slot);
-    if (index >= 0) {
-      focus->metaObject()->method(index).invoke(focus);
-    } else if (qstrcmp(slot, "del()") == 0 &&
-               focus->metaObject()->indexOfMethod("insertPlainText(QString)") >= 0) {
-      // A text area has no "delete": replacing the selection with nothing does it.
-      QMetaObject::invokeMethod(focus, "insertPlainText", Q_ARG(QString, QString()));
+  if (focus == nullptr) return true;
+  if (edit->changesText && focus->property("readOnly").toBool()) return true;
+  if (edit->slot == nullptr) {
+    if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+      line->del();
+    } else if (auto* area = qobject_cast<QPlainTextEdit*>(focus)) {
+      area->textCursor().removeSelectedText();
+    } else if (auto* rich = qobject_cast<QTextEdit*>(focus)) {
+      rich->textCursor().removeSelectedText();
     }
     return true;
   }
-  return false;
+  const int index = focus->metaObject()->indexOfMethod(edit->slot);
+  if (index >= 0) focus->metaObject()->method(index).invoke(focus);
+  return true;
 }
 
 void addItems(QMenu& menu, const MenuItem& parent) {

@@ -26,6 +26,15 @@ PausePlan planPause(const std::vector<qint64>& boundaries, qint64 heard, qint64 
   return plan;
 }
 
+namespace {
+
+// Delivered sound is let go in lumps of this size, so that the bytes kept move seldom.
+constexpr qint64 kLetGoBytes = 64 * 1024;
+// Boundaries are let go in lumps of this many.
+constexpr size_t kLetGoBoundaries = 1024;
+
+}  // namespace
+
 PcmSource::PcmSource() { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
 
 void PcmSource::append(const QByteArray& pcm, const QList<qint64>& boundaries) {
@@ -45,14 +54,19 @@ void PcmSource::limitTo(qint64 sample) {
   emit readyRead();
 }
 
+void PcmSource::forgetBoundariesBefore(qint64 sample) {
+  const auto end = std::lower_bound(boundaries_.begin(), boundaries_.end(), sample);
+  if (size_t(end - boundaries_.begin()) >= kLetGoBoundaries) boundaries_.erase(boundaries_.begin(), end);
+}
+
 qint64 PcmSource::deliverableEnd() const {
-  const qint64 end = pcm_.size() & ~qint64(1);
+  const qint64 end = (base_ + pcm_.size()) & ~qint64(1);
   return limit_ < 0 ? end : std::min(end, limit_);
 }
 
 bool PcmSource::exhausted() const {
   if (limit_ >= 0 && readPos_ >= limit_) return true;
-  return complete_ && readPos_ >= pcm_.size();
+  return complete_ && readPos_ >= base_ + pcm_.size();
 }
 
 qint64 PcmSource::bytesAvailable() const { return deliverableEnd() - readPos_; }
@@ -60,10 +74,15 @@ qint64 PcmSource::bytesAvailable() const { return deliverableEnd() - readPos_; }
 qint64 PcmSource::readData(char* data, qint64 maxSize) {
   const qint64 count = std::max<qint64>(0, std::min(maxSize & ~qint64(1), deliverableEnd() - readPos_));
   if (count > 0) {
-    std::memcpy(data, pcm_.constData() + readPos_, size_t(count));
+    std::memcpy(data, pcm_.constData() + (readPos_ - base_), size_t(count));
     const bool first = readPos_ == 0;
     readPos_ += count;
+    if (readPos_ - base_ >= kLetGoBytes) {
+      pcm_.remove(0, readPos_ - base_);
+      base_ = readPos_;
+    }
     if (first) emit firstDelivery();
+    emit delivered();
   }
   if (!drainedSent_ && exhausted()) {
     drainedSent_ = true;

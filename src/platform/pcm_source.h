@@ -1,5 +1,6 @@
 // The sound of one text as the audio output pulls it: it grows while synthesis goes on and can
-// stop delivering at a chosen sample, which is how speech ends at the end of a word.
+// stop delivering at a chosen sample, which is how speech ends at the end of a word. What the
+// output has taken is let go, so a long text holds only the sound not yet delivered.
 #pragma once
 
 #include <QByteArray>
@@ -40,7 +41,11 @@ class PcmSource final : public QIODevice {
   void limitTo(qint64 sample);
 
   qint64 deliveredSamples() const { return readPos_ / 2; }
-  qint64 synthesizedSamples() const { return pcm_.size() / 2; }
+  qint64 synthesizedSamples() const { return (base_ + pcm_.size()) / 2; }
+  /// How many bytes of sound it holds now.
+  qint64 heldBytes() const { return pcm_.size(); }
+  /// Lets go of the word boundaries before this sample, where no pause can end any more.
+  void forgetBoundariesBefore(qint64 sample);
   bool complete() const { return complete_; }
   /// The sample where delivery stops; -1 when no limit is set.
   qint64 limitSamples() const { return limit_ < 0 ? -1 : limit_ / 2; }
@@ -57,6 +62,8 @@ class PcmSource final : public QIODevice {
   void firstDelivery();
   /// The last bytes that will be delivered went to the audio output.
   void drained();
+  /// The audio output took more of the sound.
+  void delivered();
 
  protected:
   qint64 readData(char* data, qint64 maxSize) override;
@@ -65,8 +72,9 @@ class PcmSource final : public QIODevice {
  private:
   qint64 deliverableEnd() const;
 
-  QByteArray pcm_;
+  QByteArray pcm_;          // the sound from byte base_ on
   std::vector<qint64> boundaries_;
+  qint64 base_ = 0;         // bytes delivered and let go
   qint64 readPos_ = 0;      // bytes
   qint64 limit_ = -1;       // bytes; -1: none
   bool complete_ = false;

@@ -22,6 +22,9 @@ constexpr double kMetresPerInch = 0.0254;
 
 Graphics::Graphics(std::unique_ptr<QPrinter> printer)
     : printer_(std::move(printer)), painter_(std::make_unique<QPainter>()) {
+  // The page's coordinates run from the paper's corner; otherwise the painter's origin would be
+  // the printable area's, and everything would land by the paper's margins right and below.
+  printer_->setFullPage(true);
   painter_->begin(printer_.get());
   painter_->scale(printer_->logicalDpiX() / kUnitsPerInch, printer_->logicalDpiY() / kUnitsPerInch);
 }

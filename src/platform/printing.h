@@ -19,7 +19,7 @@ class PrintDialogs;
 class TextArea;
 
 // The page graphics of a print job: x to the right and y downward from the top left corner
-// of the printable area, 72 units to the inch. The job ends when the graphics goes away.
+// of the paper, 72 units to the inch. The job ends when the graphics goes away.
 class Graphics final {
  public:
   /// Starts drawing on the first page of the printer, which must be set up already.

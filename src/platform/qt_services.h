@@ -7,6 +7,9 @@
 
 namespace platform {
 
+/// The message boxes on Qt widgets, each sized to fit into the screen that `screen` describes.
+std::unique_ptr<MessageBoxes> makeQtMessageBoxes(ScreenInfo& screen);
+
 class QtServices final {
  public:
   QtServices();
@@ -17,13 +20,13 @@ class QtServices final {
   Services services() const;
 
  private:
+  std::unique_ptr<ScreenInfo> screen_;  // first: the message boxes fit themselves to it
   std::unique_ptr<MessageBoxes> messages_;
   std::unique_ptr<FileDialogs> fileDialogs_;
   std::unique_ptr<PrintDialogs> printDialogs_;
   std::unique_ptr<Keyboard> keyboard_;
   std::unique_ptr<UrlOpener> urls_;
   std::unique_ptr<Beeper> beeper_;
-  std::unique_ptr<ScreenInfo> screen_;
   std::unique_ptr<SpeechSystem> speech_;
   std::unique_ptr<Clock> clock_;
 };

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -64,11 +65,24 @@ class PrintDialogs {
   virtual bool ChoosePrinter(QPrinter& printer) = 0;
 };
 
+// The keys that were down at one moment, asked of the system once however many are read.
+class KeySnapshot final {
+ public:
+  explicit KeySnapshot(std::function<bool(int)> keyDown) : keyDown_(std::move(keyDown)) {}
+  /// Whether the key with this Mac virtual key code was down at that moment.
+  bool KeyDown(int macKeyCode) const { return keyDown_(macKeyCode); }
+
+ private:
+  std::function<bool(int)> keyDown_;
+};
+
 class Keyboard {
  public:
   virtual ~Keyboard() = default;
   /// Whether the key with this Mac virtual key code is down right now.
   virtual bool AsyncKeyDown(int macKeyCode) = 0;
+  /// The state of the keys now, for one poll; by default each key read is asked on its own.
+  virtual KeySnapshot Snapshot() { return KeySnapshot([this](int key) { return AsyncKeyDown(key); }); }
 };
 
 class UrlOpener {

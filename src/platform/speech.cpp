@@ -40,8 +40,10 @@ class EspeakSpeech final : public SpeechSystem {
     return engine_->started() && !QMediaDevices::defaultAudioOutput().isNull();
   }
 
+  // Not waited for here: the voice is set up on the engine's thread while start-up goes on, and
+  // a channel whose voice could not be set up takes no text.
   std::unique_ptr<Voice> DefaultVoice() override {
-    if (!engine_->started() || !engine_->hasDefaultVoice()) return nullptr;
+    if (!engine_->started()) return nullptr;
     return std::make_unique<EspeakVoice>(engine_);
   }
 

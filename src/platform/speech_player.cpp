@@ -13,6 +13,9 @@ namespace platform {
 namespace {
 
 constexpr int kPlayOutPollMs = 50;
+// How much sound synthesis may make ahead of what the audio output has taken: a long text is
+// made as it is played, not all at once.
+constexpr int kAheadSeconds = 2;
 constexpr int kPlayOutMaxChecks = 40;  // two seconds beyond what the output said it had
 
 }  // namespace
@@ -75,11 +78,21 @@ bool SpeechPlayer::begin(const QString& text) {
   if (!engine_->started()) return false;
   device_ = QMediaDevices::defaultAudioOutput();
   if (device_.isNull()) return false;
+  if (!engine_->hasDefaultVoice()) return false;
   source_ = new PcmSource();
   source_->setParent(this);
   connect(source_, &PcmSource::firstDelivery, this, &SpeechPlayer::firstPcmHandedOver);
-  job_ = engine_->synthesize(text);
+  connect(source_, &PcmSource::delivered, this, &SpeechPlayer::onDelivered);
+  job_ = engine_->synthesize(text, aheadSamples());
   return true;
+}
+
+qint64 SpeechPlayer::aheadSamples() const { return qint64(kAheadSeconds) * engine_->sampleRate(); }
+
+void SpeechPlayer::onDelivered() {
+  if (source_ == nullptr) return;
+  if (job_ != nullptr) job_->allowUpTo(source_->deliveredSamples() + aheadSamples());
+  source_->forgetBoundariesBefore(heardSamples());
 }
 
 void SpeechPlayer::onPcm(quint64 job, const QByteArray& pcm, const QList<qint64>& boundaries, bool last) {

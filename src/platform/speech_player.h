@@ -58,6 +58,8 @@ class SpeechPlayer final : public QObject {
  private:
   bool begin(const QString& text);
   void onPcm(quint64 job, const QByteArray& pcm, const QList<qint64>& boundaries, bool last);
+  void onDelivered();
+  qint64 aheadSamples() const;
   void startSink();
   void onSinkState(QAudio::State state);
   void applyPause();

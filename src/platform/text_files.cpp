@@ -44,13 +44,14 @@ std::optional<TextInputStream> TextInputStream::Open(const QString& path) {
 }
 
 QString TextInputStream::ReadLine() {
+  const char* const bytes = data_.constData();
   const qsizetype n = data_.size();
   qsizetype end = pos_;
-  while (end < n && data_[end] != '\n' && data_[end] != '\r') ++end;
+  while (end < n && bytes[end] != '\n' && bytes[end] != '\r') ++end;
   // Stateless: a sequence cut off by the line's end is marked, not held back for a next call.
   QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString line = decode(QByteArrayView(data_).sliced(pos_, end - pos_));
-  if (end < n && data_[end] == '\r' && end + 1 < n && data_[end + 1] == '\n')
+  QString line = decode(QByteArrayView(bytes + pos_, end - pos_));
+  if (end < n && bytes[end] == '\r' && end + 1 < n && bytes[end + 1] == '\n')
     pos_ = end + 2;
   else
     pos_ = end < n ? end + 1 : n;

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/application.h"
+#include "platform/captions.h"
 #include "platform/controls.h"
 #include "platform/menus.h"
 
@@ -26,6 +27,7 @@ Window::Window(QWidget* parent) : QMainWindow(parent) {
 }
 
 Window::~Window() {
+  if (keysToWindowFirst_) qApp->removeEventFilter(this);
   auto& windows = registry();
   windows.erase(std::remove_if(windows.begin(), windows.end(),
                                [this](const QPointer<Window>& w) { return w.isNull() || w == this; }),
@@ -57,10 +59,16 @@ void Window::applySettings(QWidget* content, const WindowSettings& settings) {
 
   // The content area keeps its size; the menu bar sits above it. Not resizable.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+  // Key events go to the focused control first; only a filter on the application sees them
+  // before it does, for every control of the window, also one created later.
+  keysToWindowFirst_ = settings.keysToWindowFirst;
+  if (keysToWindowFirst_) qApp->installEventFilter(this);
 }
 
 void Window::open() {
   Event_Open();
+  if (QWidget* content = centralWidget()) fitCaptions(*content);  // the texts the Open handlers set too
   if (visibleAtCreation_ && !closing_) Show();
 }
 
@@ -83,9 +91,20 @@ void Window::ShowModal() {
 
 void Window::Close() { close(); }
 
-int Window::Left() const { return pos().x(); }
-int Window::Top() const { return pos().y(); }
-void Window::MoveTo(int top, int left) { move(left, top); }
+// A window's geometry is its content area without the frame; pos() and move() would be the
+// frame's corner, which the window manager adds only once the window is shown.
+int Window::Left() const { return geometry().x(); }
+int Window::Top() const { return geometry().y(); }
+
+void Window::MoveTo(int top, int left) {
+  // The window system keeps positions in 16 bits; beyond them a rectangle's far corner would
+  // also overflow.
+  constexpr int kFar = 32767;
+  if (layout() != nullptr) layout()->activate();  // its size, before it is first shown
+  QRect area = geometry();
+  area.moveTopLeft(QPoint(std::clamp(left, -kFar, kFar), std::clamp(top, -kFar, kFar)));
+  setGeometry(area);
+}
 
 void Window::closeEvent(QCloseEvent* event) {
   if (closing_) {
@@ -104,25 +123,59 @@ void Window::moveEvent(QMoveEvent* event) {
   Event_Moved();
 }
 
-void Window::keyPressEvent(QKeyEvent* event) {
+bool Window::handleKey(QKeyEvent* event) {
   const int key = event->key();
-  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
     if (PushButton* button = defaultButton()) {
       button->Push();
-      event->accept();
-      return;
+      return true;
     }
   }
   if (key == Qt::Key_Escape && cancelButton_ && cancelButton_->isEnabled()) {
     cancelButton_->Push();
-    event->accept();
-    return;
+    return true;
   }
-  if (Event_KeyDown(event->text())) {
+  return Event_KeyDown(event->text());
+}
+
+void Window::keyPressEvent(QKeyEvent* event) {
+  // A window that sees keys first has had its look at this one in the filter.
+  if (!keysToWindowFirst_ && handleKey(event)) {
     event->accept();
     return;
   }
   QMainWindow::keyPressEvent(event);
+}
+
+bool Window::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return QMainWindow::eventFilter(watched, event);
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr || widget->window() != this) return QMainWindow::eventFilter(watched, event);
+  // The menu bar, when the keyboard walks its menus, keeps its keys.
+  for (QWidget* w = widget; w != nullptr && w != this; w = w->parentWidget())
+    if (qobject_cast<QMenuBar*>(w) != nullptr) return false;
+  if (type == QEvent::ShortcutOverride) {
+    // Every key press is offered as a shortcut first. A control asks to keep one for itself (a
+    // text field its Ctrl+C); left unanswered, the shortcut goes to the menu, whose Edit items
+    // follow the control's read-only state.
+    leftKey_ = nullptr;
+    event->ignore();
+    return true;
+  }
+  // A key goes to the focused control, then up through its parents to the window while each
+  // leaves it: the handler is asked when the key first arrives, and at the window only when it
+  // was sent there.
+  QWidget* first = focusWidget() != nullptr ? focusWidget() : this;
+  if ((widget != first && widget != this) || event == leftKey_) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (!handleKey(key)) {
+    leftKey_ = event;
+    return false;
+  }
+  key->accept();
+  return true;
 }
 
 void Window::defaultButtonChanged(PushButton* button, bool on) {

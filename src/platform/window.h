@@ -20,6 +20,10 @@ struct WindowSettings {
   bool visibleAtCreation = true;
   bool dialogFrame = false;  // a movable modal dialog rather than a document window
   MenuBar* menuBar = nullptr;  // none: the application's menu bar
+  /// The window's KeyDown handler sees every key typed into any of its controls before the
+  /// control does, and a key it handles never reaches the control; keyboard shortcuts reach the
+  /// menus whatever control has the focus.
+  bool keysToWindowFirst = false;
 };
 
 class Window : public QMainWindow {
@@ -36,6 +40,8 @@ class Window : public QMainWindow {
   /// Closes the window; its Close handler runs and the window goes away.
   void Close();
 
+  /// The content area's position on the screen (below the title bar, whatever frame the window
+  /// manager draws), which MoveTo sets and Left and Top read the same way.
   int Left() const;
   int Top() const;
   void MoveTo(int top, int left);
@@ -74,9 +80,14 @@ class Window : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  /// Return, Escape, then the KeyDown handler; true when the key was handled.
+  bool handleKey(QKeyEvent* event);
   bool visibleAtCreation_ = true;
+  bool keysToWindowFirst_ = false;
+  const QEvent* leftKey_ = nullptr;  // the key the handler left to the controls, on its way up
   bool closing_ = false;
   std::vector<QPointer<PushButton>> defaultOrder_;
   QPointer<PushButton> cancelButton_;

@@ -21,10 +21,11 @@ QString endTag(const QString& tagName) { return QStringLiteral("</") + tagName +
 QString returnValue(const QString& body, const QString& tagName) {
   const QString start = startTag(tagName);
   const qsizetype a = positionOf(start, body, 1);
-  // Without a start tag there is no element, whatever end tags the body holds.
-  if (a == 0) return QString();
+  // Without a start tag a is 0 and the reading goes on all the same, from the start tag's length:
+  // the steps never look past the body, so there is nothing to guard against.
   const qsizetype p = a + start.size();
   const qsizetype q = positionOf(endTag(tagName), body, p);
+  // No end tag at or after p (p past the body's end included): nothing, never a read outside.
   if (q == 0) return QString();
   return body.mid(p - 1, q - p);
 }

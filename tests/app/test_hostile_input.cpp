@@ -309,9 +309,20 @@ TEST_F(HostileInput, PreferencesAreTakenAsTheySayAndSavedBackInTwoLines) {
     config.write(QStringLiteral("testindex.txt"), "U.S. Capitals\n");
     c.write(dataFile(QStringLiteral("quizmere.txt")));
     auto before = snapshotOf(config.path());
+    // As read, before the Control Panel is moved there: the window system keeps a window within
+    // its own limits, and the Moved handler then holds where the window is.
+    {
+      prefModule read;
+      read.loadPrefs();
+      EXPECT_EQ(read.Window1Top, c.top);
+      EXPECT_EQ(read.Window1Left, c.left);
+      EXPECT_EQ(read.MyMode, c.mode);
+    }
     startApp();
-    EXPECT_EQ(prefModule::get().Window1Top, c.top);
-    EXPECT_EQ(prefModule::get().Window1Left, c.left);
+    if (c.top != kMax && c.top != kMin && c.left != kMax && c.left != kMin) {
+      EXPECT_EQ(prefModule::get().Window1Top, c.top);
+      EXPECT_EQ(prefModule::get().Window1Left, c.left);
+    }
     EXPECT_EQ(prefModule::get().MyMode, c.mode);
     EXPECT_EQ(cp().MyHear->Value(), c.mode == QStringLiteral("Hear"));
     // What the Control Panel holds when it closes is what it writes, whatever the window system

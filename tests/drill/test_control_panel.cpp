@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QTest>
 #include <algorithm>
 
 #include "app/menu_bars.h"
 #include "drill/module1.h"
 #include "data/preferences.h"
 #include "drill/control_panel.h"
+#include "editor/maintenance_window.h"
 #include "support/app_fixture.h"
+#include "help/help_window.h"
 
 namespace {
 
@@ -196,6 +201,212 @@ TEST_F(ControlPanel, SwallowsEveryKeyButReturnPressesTheDefaultButton) {
   QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QApplication::sendEvent(&cp(), &ret);
   EXPECT_EQ(cp().Timer1->Mode(), 0);  // Stop ran
+}
+
+// What a key typed into the Control Panel could change.
+struct PanelState {
+  int listIndex;
+  QWidget* focus;
+  QString selected;
+  bool see, hear, both;
+  bool stopIsDefault;
+  bool groupEnabled;
+  int timer1Mode;
+  int pointer;
+  bool operator==(const PanelState&) const = default;
+};
+
+void PrintTo(const PanelState& s, std::ostream* os) {
+  *os << "{row " << s.listIndex << ", focus " << (s.focus ? s.focus->objectName().toStdString() : "none")
+      << ", \"" << s.selected.toStdString() << "\", modes " << s.see << s.hear << s.both << ", stop default "
+      << s.stopIsDefault << ", group " << s.groupEnabled << ", timer " << s.timer1Mode << ", pointer " << s.pointer << "}";
+}
+
+class PanelKeys : public ControlPanel {
+ protected:
+  void SetUp() override {
+    config.write(QStringLiteral("testindex.txt"), "U.S. Capitals\nAlpha\nBeta\n");
+    config.write(QStringLiteral("Alpha.txt"), "Alpha question\tAlpha answer\nSecond\tTwo\n");
+    config.write(QStringLiteral("Beta.txt"), "Beta question\tBeta answer\n");
+    startApp();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&cp()));
+  }
+  PanelState state() {
+    return {cp().Tests->ListIndex(), cp().focusWidget(), cp().TestSelected->Text(), cp().MySee->Value(),
+            cp().MyHear->Value(), cp().SeeHear->Value(), cp().MyStop->Default(), cp().GroupBox1->Enabled(),
+            cp().Timer1->Mode(), Module1::get().Pointer};
+  }
+  void clickRow(int row) {
+    const QRect cell = cp().Tests->CellRect(row, 0);
+    QTest::mouseClick(cp().Tests->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+  }
+  // Types each key into the control that has the focus, as the keyboard does.
+  void typeEveryKey(const char* when) {
+    struct Key {
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+      const char* name;
+    };
+    const Key keys[] = {{Qt::Key_Down, {}, "Down"},          {Qt::Key_Up, {}, "Up"},
+                        {Qt::Key_Left, {}, "Left"},          {Qt::Key_Right, {}, "Right"},
+                        {Qt::Key_A, {}, "a"},                {Qt::Key_B, {}, "b"},
+                        {Qt::Key_U, {}, "u"},                {Qt::Key_Space, {}, "space"},
+                        {Qt::Key_Tab, {}, "Tab"},            {Qt::Key_Backtab, Qt::ShiftModifier, "Shift+Tab"},
+                        {Qt::Key_Home, {}, "Home"},          {Qt::Key_End, {}, "End"},
+                        {Qt::Key_PageDown, {}, "PageDown"},  {Qt::Key_PageUp, {}, "PageUp"},
+                        {Qt::Key_Down, Qt::ShiftModifier, "Shift+Down"}, {Qt::Key_Delete, {}, "Delete"},
+                        {Qt::Key_Backspace, {}, "Backspace"}, {Qt::Key_Escape, {}, "Escape"}};
+    for (const Key& k : keys) {
+      const PanelState before = state();
+      QWidget* target = QApplication::focusWidget();
+      ASSERT_NE(target, nullptr) << when;
+      QTest::keyClick(target, k.key, k.modifiers);
+      EXPECT_EQ(state(), before) << when << ": " << k.name;
+    }
+  }
+};
+
+TEST_F(PanelKeys, KeysTypedIntoTheControlPanelChangeNothing) {
+  typeEveryKey("at start-up");
+  EXPECT_EQ(cp().Tests->ListIndex(), -1);
+
+  // A click on the mode that is on leaves the focus where it was; keys then choose no other mode.
+  QWidget* focus = cp().focusWidget();
+  QTest::mouseClick(cp().MySee, Qt::LeftButton);
+  EXPECT_EQ(cp().focusWidget(), focus);
+  typeEveryKey("after a click on a mode");
+
+  clickRow(1);
+  EXPECT_EQ(cp().TestSelected->Text(), QStringLiteral("Alpha"));  // a click still selects
+  EXPECT_EQ(QApplication::focusWidget(), cp().TestSelected);
+  typeEveryKey("after a selection");
+
+  QTest::mouseClick(cp().MyStart, Qt::LeftButton);
+  EXPECT_TRUE(cp().MyStop->Default());  // the drill runs
+  EXPECT_EQ(QApplication::focusWidget(), cp().TestSelected);  // a click on a button keeps the focus
+  typeEveryKey("during a drill");
+  EXPECT_EQ(cp().Tests->ListIndex(), 1);
+
+  QTest::mouseClick(cp().MyStop, Qt::LeftButton);
+  EXPECT_EQ(QApplication::focusWidget(), cp().TestSelected);
+  typeEveryKey("after Stop");
+}
+
+TEST_F(PanelKeys, ReturnPressesTheDefaultButtonFromWhicheverControlHasTheFocus) {
+  clickRow(0);
+  for (QWidget* focus : {static_cast<QWidget*>(cp().TestSelected), static_cast<QWidget*>(cp().Tests)}) {
+    focus->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // Start
+    EXPECT_TRUE(cp().MyStop->Default()) << focus->objectName().toStdString();
+    EXPECT_EQ(cp().Timer1->Mode(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);  // Stop
+    EXPECT_TRUE(cp().MyStart->Default());
+    EXPECT_EQ(cp().Timer1->Mode(), 0);
+  }
+  EXPECT_EQ(cp().Tests->ListIndex(), 0);
+}
+
+// The Edit menu's standard commands, and their shortcuts, on the focused control: a read-only
+// one ("Selected Test:", the Help text) can be copied from but not changed.
+class EditMenu : public ControlPanel {
+ protected:
+  static void edit(platform::Window& window, const char* item) {
+    QAction* action = window.menuBar()->findChild<QAction*>(QString::fromLatin1(item));
+    ASSERT_NE(action, nullptr) << item;
+    action->trigger();
+  }
+  static QString clipboard() { return QApplication::clipboard()->text(); }
+  static void setClipboard(const QString& text) { QApplication::clipboard()->setText(text); }
+
+  // Every command and key that would change a text, each after Select All.
+  template <class Text>
+  static void tryToChange(platform::Window& window, QWidget* control, Text text) {
+    const QString before = text();
+    ASSERT_FALSE(before.isEmpty());
+    control->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_EQ(QApplication::focusWidget(), control);
+    setClipboard(QStringLiteral("Alpha"));
+    for (const char* item : {"EditCut", "EditPaste", "EditClear", "EditUndo"}) {
+      edit(window, "EditSelectAll");
+      edit(window, item);
+      EXPECT_EQ(text(), before) << item;
+    }
+    struct Key {
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+      const char* name;
+    };
+    const Key keys[] = {{Qt::Key_X, Qt::ControlModifier, "Ctrl+X"},
+                        {Qt::Key_V, Qt::ControlModifier, "Ctrl+V"},
+                        {Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z"},
+                        {Qt::Key_Delete, {}, "Delete"},
+                        {Qt::Key_Backspace, {}, "Backspace"},
+                        {Qt::Key_X, {}, "x"}};
+    for (const Key& k : keys) {
+      QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(control, k.key, k.modifiers);
+      EXPECT_EQ(text(), before) << k.name;
+    }
+    // Copy and Select All still work, from the menu and from the keyboard.
+    setClipboard(QString());
+    edit(window, "EditSelectAll");
+    edit(window, "EditCopy");
+    EXPECT_EQ(clipboard(), before);
+    setClipboard(QString());
+    QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(control, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard(), before);
+  }
+};
+
+TEST_F(EditMenu, SelectedTestCanBeCopiedButNotChanged) {
+  config.write(QStringLiteral("testindex.txt"), "U.S. Capitals\nAlpha\nBeta\n");
+  config.write(QStringLiteral("Beta.txt"), "Beta question\tBeta answer\n");
+  startApp();
+  cp().Tests->SetListIndex(2);
+  tryToChange(cp(), cp().TestSelected, [this] { return cp().TestSelected->Text(); });
+  EXPECT_EQ(cp().TestSelected->Text(), QStringLiteral("Beta"));
+  // Start drills the test it names.
+  cp().MyStart->Push();
+  EXPECT_TRUE(fake.messages.shown.isEmpty());
+  EXPECT_EQ(cp().Timer1->Mode(), 2);
+  EXPECT_EQ(Module1::get().TheText, QStringLiteral("Beta question"));
+}
+
+TEST_F(EditMenu, HelpTextCanBeCopiedButNotChanged) {
+  startApp();
+  Help& help = Help::instance();
+  help.Show();
+  tryToChange(help, help.TextArea1, [&] { return help.TextArea1->Text(); });
+}
+
+TEST_F(EditMenu, EditableControlsAreEditedAsBefore) {
+  config.write(QStringLiteral("testindex.txt"), "U.S. Capitals\n");
+  startApp();
+  ASSERT_TRUE(app->handleMenuItem(QStringLiteral("MaintenanceShowMaintenance")));
+  Maintenance& m = Maintenance::instance();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
+
+  m.TestName->setFocus();
+  QTest::keyClicks(m.TestName, QStringLiteral("Birds"));
+  edit(m, "EditSelectAll");
+  edit(m, "EditCut");
+  EXPECT_EQ(m.TestName->Text(), QString());
+  EXPECT_EQ(clipboard(), QStringLiteral("Birds"));
+  edit(m, "EditPaste");
+  EXPECT_EQ(m.TestName->Text(), QStringLiteral("Birds"));
+  edit(m, "EditSelectAll");
+  edit(m, "EditClear");
+  EXPECT_EQ(m.TestName->Text(), QString());
+
+  m.QField->setFocus();
+  QTest::keyClicks(m.QField, QStringLiteral("Which bird is red?"));
+  edit(m, "EditSelectAll");
+  edit(m, "EditClear");
+  EXPECT_EQ(m.QField->Text(), QString());
+  QTest::keyClick(m.QField, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(m.QField->Text(), QStringLiteral("Birds"));
 }
 
 TEST_F(ControlPanel, MenuBar1IsSharedAndItsCommandsAreBoundByName) {

@@ -65,6 +65,7 @@ class Drill : public AppTest {
   void poll(std::set<int> keys) {
     fake.keyboard.down = std::move(keys);
     fake.keyboard.asked.clear();
+    fake.keyboard.snapshots = 0;
     tick(cp().Timer1);
     fake.keyboard.down.clear();
   }
@@ -200,6 +201,7 @@ TEST_P(DrillStep, StepTable) {
   EXPECT_EQ(Module1::get().w->IsShown(), row.running || row.sets < 0);
   if (!row.asked.empty()) {
     EXPECT_EQ(fake.keyboard.asked, row.asked);
+    EXPECT_EQ(fake.keyboard.snapshots, 1) << "the key state is asked once per poll, however many keys are read";
   }
   if (row.newOrder) {
     EXPECT_NE(Module1::get().PointerArray, *firstOrder);

@@ -2,10 +2,12 @@
    the end-to-end tests can cut the program off at a precise moment.
    Usage: kill_after PID MICROSECONDS          kills a running process
           kill_after -x MICROSECONDS PROGRAM   starts the program, kills it, waits for its end */
+#include <errno.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/pidfd.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -36,7 +38,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   const pid_t pid = (pid_t)strtol(argv[1], NULL, 10);
+  /* Held from now on, the process itself is killed, never another that got its number after it
+     ended: a kill may come seconds later. */
+  const int process = pidfd_open(pid, 0);
+  if (process < 0 && errno == ESRCH) return 0; /* gone already */
   sleep_us(strtol(argv[2], NULL, 10));
-  kill(pid, SIGKILL);
+  if (process >= 0)
+    pidfd_send_signal(process, SIGKILL, NULL, 0);
+  else
+    kill(pid, SIGKILL);
   return 0;
 }

@@ -135,11 +135,12 @@ open_menus() {
   done
 }
 
-# Waits up to 10 s for one of the program's menus to open; prints its id.
-wait_menu() {
+# Waits up to 10 s until a listing (a function that prints window ids) names a window; prints the
+# first one.
+wait_listed() {  # wait_listed FUNCTION
   local w deadline=$((SECONDS + 10))
   while [ "$SECONDS" -le "$deadline" ]; do
-    for w in $(open_menus); do
+    for w in $("$1"); do
       echo "$w"
       return 0
     done
@@ -147,6 +148,9 @@ wait_menu() {
   done
   return 1
 }
+
+# Waits up to 10 s for one of the program's menus to open; prints its id.
+wait_menu() { wait_listed open_menus; }
 
 # Maintenance > Show Maintenance with the mouse, through the Control Panel's menu bar: its
 # "Maintenance" title spans x 79 to 164 there. Each click waits until what it clicks is on the
@@ -177,4 +181,24 @@ open_maintenance() {  # open_maintenance CONTROL_PANEL_ID
     done
   done
   fail "no Maintenance window appeared; the program's windows: $(window_names)"
+}
+
+# What the focused control holds, taken with Select All and Copy (Ctrl+A, Ctrl+C) through the
+# clipboard; "(nothing was copied)" when nothing came within 10 s. The clipboard's owner answers
+# only after it has handled the keys typed before, so this also waits for those.
+NOTHING_COPIED="(nothing was copied)"
+copy_focused_text() {
+  local got deadline=$((SECONDS + 10))
+  # xclip stays behind to serve what it was given: it must not hold this function's output open.
+  printf '%s' "$NOTHING_COPIED" | xclip -selection clipboard -i >/dev/null 2>&1
+  xdotool key --clearmodifiers ctrl+a ctrl+c
+  while [ "$SECONDS" -le "$deadline" ]; do
+    got=$(timeout 5 xclip -selection clipboard -o 2>/dev/null || true)
+    if [ "$got" != "$NOTHING_COPIED" ]; then
+      printf '%s' "$got"
+      return 0
+    fi
+    sleep 0.1
+  done
+  printf '%s' "$NOTHING_COPIED"
 }

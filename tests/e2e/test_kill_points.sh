@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The program killed with SIGKILL while it writes its data files: at its first start (the data
 # folder and its first test index) and when the Control Panel closes (the preferences file).
+# desktops: openbox
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/kill_points.sh"
 [ -x "$KILL_AFTER" ] || fail "no kill helper given"

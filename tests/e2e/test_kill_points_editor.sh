@@ -3,6 +3,7 @@
 # its name (the replace question answered OK with Return) and a new test saved. After each kill the
 # index and every test file hold their old or their new content, and the index lists no test
 # without its file.
+# desktops: openbox
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/kill_points.sh"
 [ -x "$KILL_AFTER" ] || fail "no kill helper given"

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <functional>
 #include <map>
@@ -84,7 +85,7 @@ class MaintenanceTest : public AppTest {
 
   static void clickRow(Listbox* list, int row, int column = 0) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      list->visualItemRect(list->item(row, column)).center());
+                      list->CellRect(row, column).center());
   }
 
   /// Every entry of the data folder with its bytes (folders as "<folder>").
@@ -226,6 +227,29 @@ TEST_F(MaintenanceTest, NoTestIndexOpensWithAnEmptyListWhichClosingHandsOn) {
   EXPECT_EQ(Window1::instance().Tests->ListCount(), 0);
 }
 
+TEST_F(MaintenanceTest, ATestFileReachesTheQAListInOneInsertionForItsView) {
+  QByteArray file;
+  for (int i = 0; i < 300; ++i) file += QStringLiteral("Q%1\tA%1\n").arg(i).toUtf8();
+  config.write(QStringLiteral("Many.txt"), file);
+  Maintenance& m = open("U.S. Capitals\nMany\n");
+  QSignalSpy inserted(m.TestLB->model(), &QAbstractItemModel::rowsInserted);
+  QSignalSpy changed(m.TestLB->model(), &QAbstractItemModel::dataChanged);
+  m.Tests->SetListIndex(1);
+  ASSERT_EQ(m.TestLB->ListCount(), 300);
+  EXPECT_EQ(m.TestLB->Cell(299, 0), QStringLiteral("Q299"));
+  EXPECT_EQ(m.TestLB->Cell(299, 1), QStringLiteral("A299"));
+  ASSERT_EQ(inserted.size(), 1);
+  EXPECT_EQ(inserted[0][1].toInt(), 0);
+  EXPECT_EQ(inserted[0][2].toInt(), 299);
+  EXPECT_TRUE(changed.isEmpty());
+  // The view shows them: the last row can be scrolled to and clicked.
+  m.Show();
+  m.TestLB->scrollToBottom();
+  clickRow(m.TestLB, 299, 1);
+  EXPECT_EQ(m.QField->Text(), QStringLiteral("Q299"));
+  EXPECT_EQ(m.AField->Text(), QStringLiteral("A299"));
+}
+
 TEST_F(MaintenanceTest, SelectingATestLoadsItIntoTheForm) {
   config.write(QStringLiteral("Birds.txt"), "Robin\tred\nCrow\tblack\n");
   config.write(QStringLiteral("Not the capitals.txt"), "never\tread\n");
@@ -287,6 +311,46 @@ TEST_F(MaintenanceTest, ClickingAQASetCopiesItWhileOnlyACellFocusWithoutARowEmpt
   EXPECT_EQ(m.QField->Text(), QString());
   EXPECT_EQ(m.AField->Text(), QString());
   EXPECT_TRUE(m.CopyFlag);
+}
+
+// Tab walks the controls in the layout's order, round and round, and Shift+Tab walks back; on
+// the way it changes nothing, also when it passes through the two lists with a row selected in
+// each and a button made the default. The arrow keys keep their meaning inside the lists.
+TEST_F(MaintenanceTest, TabMovesTheFocusInTheLayoutsOrderAndChangesNoSelection) {
+  config.write(QStringLiteral("Birds.txt"), "Robin\tred\nCrow\tblack\nWren\tbrown\n");
+  config.write(QStringLiteral("Fish.txt"), "Trout\tspotted\n");
+  Maintenance& m = open("U.S. Capitals\nBirds\nFish\n");
+  m.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
+  clickRow(m.Tests, 1);  // Birds; "Delete Test" becomes the default
+  clickRow(m.TestLB, 1);  // Crow
+  ASSERT_EQ(m.QField->Text(), QStringLiteral("Crow"));
+  const Form before = formOf(m);
+  const std::vector<QWidget*> order = {m.TestLB,  m.LoadTestFile, m.SaveTest, m.Tests,    m.TestName, m.DeleteTest,
+                                       m.QField,  m.AField,       m.AddQA,    m.DeleteQA, m.UpdateQA, m.ClearInfo};
+  auto name = [](QWidget* w) { return w != nullptr ? w->objectName().toStdString() : std::string("none"); };
+  for (bool forward : {true, false}) {
+    const size_t n = order.size();
+    for (size_t step = 0; step <= 2 * n; ++step) {
+      const size_t at = forward ? step % n : (n - step % n) % n;
+      const size_t next = forward ? (at + 1) % n : (at + n - 1) % n;
+      order[at]->setFocus(Qt::OtherFocusReason);
+      ASSERT_EQ(QApplication::focusWidget(), order[at]);
+      QTest::keyClick(order[at], forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+      EXPECT_EQ(name(QApplication::focusWidget()), name(order[next])) << (forward ? "Tab" : "Shift+Tab") << " from " << name(order[at]);
+      EXPECT_EQ(formOf(m), before) << (forward ? "Tab" : "Shift+Tab") << " from " << name(order[at]);
+    }
+  }
+  // Arrow keys in the lists: the next row, with what selecting it does.
+  m.Tests->setFocus();
+  QTest::keyClick(m.Tests, Qt::Key_Down);
+  EXPECT_EQ(m.Tests->ListIndex(), 2);
+  EXPECT_EQ(m.TestName->Text(), QStringLiteral("Fish"));
+  m.Tests->SetListIndex(1);
+  m.TestLB->setFocus();
+  m.TestLB->SetListIndex(0);
+  QTest::keyClick(m.TestLB, Qt::Key_Down);
+  EXPECT_EQ(m.TestLB->ListIndex(), 1);
 }
 
 // Each row is what the user does next, and what CopyFlag, the four buttons' Default and the

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
-#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -18,13 +17,6 @@
 #include "support/pdf_text.h"
 
 namespace {
-
-// Where a page's printable area starts on the paper, in points: the page units' origin.
-QPointF pageOrigin() {
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  return printer.pageLayout().paintRectPoints().topLeft();
-}
 
 QString numberedLines(int count) {
   QStringList lines;
@@ -87,9 +79,9 @@ TEST_P(PrintedPages, BlocksOfWholeLinesWithAFooterOnEveryPage) {
   ASSERT_TRUE(print(text));
   ASSERT_EQ(pdf::pageCount(pdfPath()), c.pages);
 
-  const QPointF origin = pageOrigin();
+  // The page's units run from the paper's top left corner, not from its printable area's.
   const QStringList stampWords = expectedStamp().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-  const QRectF bodyBlock(origin.x() + 36, origin.y() + 36, 492, 672);
+  const QRectF bodyBlock(36, 36, 492, 672);
   std::map<int, std::vector<pdf::Word>> body;
   std::map<int, std::vector<pdf::Word>> footer;
   for (const pdf::Word& w : pdf::words(pdfPath()))
@@ -103,11 +95,11 @@ TEST_P(PrintedPages, BlocksOfWholeLinesWithAFooterOnEveryPage) {
     EXPECT_EQ(foot[0].text, QStringLiteral("page"));
     EXPECT_EQ(foot[1].text, QString::number(page));
     for (int i = 0; i < stampWords.size(); ++i) EXPECT_EQ(foot[2 + i].text, stampWords[i]);
-    EXPECT_NEAR(foot[0].box.left(), origin.x() + 40, 0.5);
-    EXPECT_NEAR(foot[2].box.left(), origin.x() + 100, 0.5);
+    EXPECT_NEAR(foot[0].box.left(), 40, 0.5);
+    EXPECT_NEAR(foot[2].box.left(), 100, 0.5);
     for (const pdf::Word& w : foot) {
-      EXPECT_LT(w.box.top(), origin.y() + 720);
-      EXPECT_GT(w.box.bottom(), origin.y() + 720);
+      EXPECT_LT(w.box.top(), 720);
+      EXPECT_GT(w.box.bottom(), 720);
       EXPECT_GT(w.box.height(), 8);  // a size of 10 points, not of 10 printer dots
       EXPECT_LT(w.box.height(), 16);
     }

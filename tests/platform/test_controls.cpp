@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "platform/controls.h"
@@ -141,7 +142,7 @@ TEST(Listbox, RequiredSelectionCannotBeClearedByAClickButByTheProgram) {
     QTest::mouseClick(w.list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 180));
     EXPECT_EQ(w.list->ListIndex(), required ? 1 : -1) << required;
     w.list->SetListIndex(1);
-    const QRect second = w.list->visualItemRect(w.list->item(1, 0));
+    const QRect second = w.list->CellRect(1, 0);
     QTest::mouseClick(w.list->viewport(), Qt::LeftButton, Qt::ControlModifier, second.center());
     EXPECT_EQ(w.list->ListIndex(), required ? 1 : -1) << required;
     w.list->SetListIndex(-1);
@@ -150,6 +151,40 @@ TEST(Listbox, RequiredSelectionCannotBeClearedByAClickButByTheProgram) {
     w.close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+}
+
+// As on the desktop the program was made for: a click on a button leaves the keyboard focus
+// where it was, while Tab reaches the button; Tab and Shift+Tab leave a list at once, whatever
+// row is current, and select nothing on the way in or out.
+TEST(Focus, AClickOnAButtonKeepsTheFocusAndTabLeavesAListWithoutSelecting) {
+  Probe& w = Probe::instance();
+  w.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  for (const char* text : {"one", "two", "three"}) w.list->AddRow(QString::fromUtf8(text));
+  w.list->SetListIndex(1);
+  int changes = 0;
+  w.list->onChange([&] { ++changes; });
+
+  w.field->setFocus();
+  QTest::mouseClick(w.a, Qt::LeftButton);
+  EXPECT_EQ(w.pressed, QStringList{"a"});
+  EXPECT_EQ(QApplication::focusWidget(), w.field);
+
+  // The focus chain: a, b, c, field, list, back to a.
+  for (int row : {0, 1, 2}) {
+    w.list->selectionModel()->setCurrentIndex(w.list->model()->index(row, 0), QItemSelectionModel::NoUpdate);
+    w.list->setFocus();
+    QTest::keyClick(w.list, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.a) << "Tab from row " << row;
+    w.list->setFocus();
+    QTest::keyClick(w.list, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w.field) << "Shift+Tab from row " << row;
+    QTest::keyClick(w.field, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.list) << "Tab into the list, row " << row;
+  }
+  EXPECT_EQ(w.list->ListIndex(), 1);
+  EXPECT_EQ(changes, 0);
+  w.close();
 }
 
 TEST(Listbox, RowsAndCells) {
@@ -190,16 +225,78 @@ TEST(Listbox, RemovingTheSelectedRowLeavesNoRowSelected) {
   EXPECT_EQ(list.Cell(list.ListIndex(), 0), QStringLiteral("four"));
 }
 
+TEST(Listbox, DeletingAllRowsOfASelectedListIsAChangeToNoSelection) {
+  platform::Listbox list;
+  for (const char* text : {"one", "two", "three"}) list.AddRow(QString::fromUtf8(text));
+  list.SetListIndex(2);
+  QList<std::pair<int, int>> seen;  // the selected row and the row count, at each change
+  list.onChange([&] { seen << std::pair{list.ListIndex(), list.ListCount()}; });
+  list.DeleteAllRows();
+  ASSERT_EQ(seen.size(), 1);
+  EXPECT_EQ(seen[0].first, -1);
+  EXPECT_EQ(list.ListCount(), 0);
+  list.DeleteAllRows();  // nothing selected: no change
+  list.AddRow(QStringLiteral("again"));
+  EXPECT_EQ(seen.size(), 1);
+  EXPECT_EQ(list.ListIndex(), -1);
+  EXPECT_EQ(list.LastIndex(), 0);
+}
+
+TEST(Listbox, TabLeavesTheListAndLeavesItsCellAsItWas) {
+  Probe& w = Probe::instance();
+  w.Show();
+  w.list->setColumns(2);
+  w.list->AddRow(QStringLiteral("q1"));
+  w.list->AddRow(QStringLiteral("q2"));
+  w.list->SetListIndex(0);
+  w.list->setFocus();
+  const QModelIndex before = w.list->currentIndex();
+  QTest::keyClick(w.list, Qt::Key_Tab);
+  EXPECT_NE(w.focusWidget(), w.list);
+  EXPECT_EQ(w.list->currentIndex(), before);
+  EXPECT_EQ(w.list->ListIndex(), 0);
+  w.close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(Listbox, ManyRowsAtOnceAreOneInsertionForTheView) {
+  platform::Listbox list;
+  list.setColumns(2);
+  list.AddRow(QStringLiteral("first"));
+  QSignalSpy inserted(list.model(), &QAbstractItemModel::rowsInserted);
+  QSignalSpy changed(list.model(), &QAbstractItemModel::dataChanged);
+  // Three rows of two cells; a lone last cell makes no row.
+  list.AddRows({QStringLiteral("q1"), QStringLiteral("a1"), QStringLiteral("q2"), QStringLiteral("a2"),
+                QStringLiteral("q3"), QStringLiteral("a3"), QStringLiteral("q4")},
+               2);
+  ASSERT_EQ(inserted.size(), 1);
+  EXPECT_EQ(inserted[0][1].toInt(), 1);
+  EXPECT_EQ(inserted[0][2].toInt(), 3);
+  EXPECT_TRUE(changed.isEmpty());
+  EXPECT_EQ(list.ListCount(), 4);
+  EXPECT_EQ(list.LastIndex(), 3);
+  EXPECT_EQ(list.model()->rowCount(), 4);
+  EXPECT_EQ(list.Cell(3, 0), QStringLiteral("q3"));
+  EXPECT_EQ(list.Cell(3, 1), QStringLiteral("a3"));
+  EXPECT_EQ(list.model()->index(2, 1).data().toString(), QStringLiteral("a2"));
+  // One cell a row into a list of two columns: the second cells stay empty.
+  list.AddRows({QStringLiteral("n1"), QStringLiteral("n2")}, 1);
+  EXPECT_EQ(list.ListCount(), 6);
+  EXPECT_EQ(list.Cell(5, 0), QStringLiteral("n2"));
+  EXPECT_EQ(list.Cell(5, 1), QString());
+  EXPECT_EQ(inserted.size(), 2);
+}
+
 TEST(Listbox, CellGotFocusComesOnlyFromACellThatIsEdited) {
   platform::Listbox list;
   list.setColumns(2);
   list.AddRow(QStringLiteral("q"));
   std::vector<std::pair<int, int>> focused;
   list.onCellGotFocus([&](int row, int column) { focused.emplace_back(row, column); });
-  list.editItem(list.item(0, 1));  // the program's cells are never editable
+  list.edit(list.model()->index(0, 1));  // the program's cells are never editable
   EXPECT_TRUE(focused.empty());
-  list.item(0, 1)->setFlags(list.item(0, 1)->flags() | Qt::ItemIsEditable);
-  list.editItem(list.item(0, 1));
+  list.setCellsEditable(true);
+  list.edit(list.model()->index(0, 1));
   EXPECT_EQ(focused, (std::vector<std::pair<int, int>>{{0, 1}}));
 }
 

@@ -111,4 +111,27 @@ TEST(X11Keyboard, TellsWhetherAnArrowIsDownOnTheXServerNow) {
   EXPECT_EQ(down, (std::vector<int>{kKeyLeft, kKeyUp})) << "held together";
 }
 
+TEST(X11Keyboard, ASnapshotHoldsTheKeysOfItsMomentAndAsksTheServerOnce) {
+  std::unique_ptr<platform::Keyboard> keyboard = platform::makeX11Keyboard();
+  if (keyboard == nullptr) {
+    if (qEnvironmentVariableIsSet("QUIZMERE_EXPECT_X11")) FAIL() << "no X display opened under Xvfb";
+    GTEST_SKIP() << "no X display here; CTest runs this once more under Xvfb";
+  }
+  ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("Down")}));
+  const platform::KeySnapshot held = keyboard->Snapshot();
+  ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("Down")}));
+  ASSERT_TRUE(xdotool({QStringLiteral("keydown"), QStringLiteral("Left")}));
+  const platform::KeySnapshot later = keyboard->Snapshot();
+  ASSERT_TRUE(xdotool({QStringLiteral("keyup"), QStringLiteral("Left")}));
+  // Read after the keys changed: each tells the moment it was taken.
+  EXPECT_TRUE(held.KeyDown(kKeyDown));
+  EXPECT_FALSE(held.KeyDown(kKeyLeft));
+  EXPECT_FALSE(later.KeyDown(kKeyDown));
+  EXPECT_TRUE(later.KeyDown(kKeyLeft));
+  for (int code : {kKeyRight, kKeyUp, 0, 36}) {
+    EXPECT_FALSE(held.KeyDown(code)) << code;
+    EXPECT_FALSE(later.KeyDown(code)) << code;
+  }
+}
+
 }  // namespace

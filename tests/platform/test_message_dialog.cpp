@@ -4,11 +4,14 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 
 #include "platform/qt_services.h"
+#include "support/fakes.h"
 
 namespace {
 
@@ -60,6 +63,7 @@ TEST(QtMessageDialog, EveryTextShowsAsItReadsAndNoLinkOpens) {
         EXPECT_FALSE(info->openExternalLinks());
         EXPECT_FALSE(info->textInteractionFlags() & Qt::LinksAccessibleByMouse);
         EXPECT_FALSE(info->textInteractionFlags() & Qt::LinksAccessibleByKeyboard);
+        EXPECT_EQ(box.findChild<QPlainTextEdit*>(), nullptr) << "a box that fits has nothing to scroll";
       },
       [&] { boxes.ShowDialog(offer()); });
 
@@ -97,6 +101,112 @@ TEST(QtMessageDialog, ButtonsAnswerAsPressed) {
     whileBoxIsUp(row.press, [&] { answer = boxes.ShowDialog(offer()); });
     EXPECT_EQ(answer, row.answer) << row.name;
   }
+}
+
+// A description of so many words in paragraphs, as an update document may bring one.
+QString longDescription(int wordCount) {
+  const QStringList words = {QStringLiteral("release"), QStringLiteral("a"), QStringLiteral("improvements"),
+                             QStringLiteral("to"), QStringLiteral("the"), QStringLiteral("drill's"),
+                             QStringLiteral("overlay"), QStringLiteral("and"), QStringLiteral("<b>speech</b>"),
+                             QStringLiteral("fixes;")};
+  QString text;
+  for (int i = 0; i < wordCount; ++i) {
+    text += words[i % words.size()];
+    text += i % 150 == 149 ? QStringLiteral("\n\n") : QStringLiteral(" ");
+  }
+  return text.trimmed();
+}
+
+// The scrolling view that shows the text, found by its text.
+QPlainTextEdit* viewShowing(QMessageBox& box, const QString& text) {
+  for (QPlainTextEdit* view : box.findChildren<QPlainTextEdit*>())
+    if (view->isVisible() && view->toPlainText() == text) return view;
+  return nullptr;
+}
+
+// Every box fits into the screen's available size with room for a title bar, its buttons in
+// view; a text that would make it taller scrolls, shown whole and verbatim; Return still
+// presses the default button.
+TEST(QtMessageDialog, ALongTextScrollsInsideABoxThatFitsTheScreen) {
+  // Texts of 1,200 and 3,000 words: far too tall for a screen, the longer one too long to be laid
+  // out for a label at all.
+  for (const int words : {1200, 3000}) {
+    const QString text = longDescription(words);
+    platform::MessageDialogSpec longExplanation = offer();
+    longExplanation.explanation = text;
+    platform::MessageDialogSpec longMessage = offer();
+    longMessage.message = text;
+    longMessage.explanation = text;  // both long: both scroll
+
+    fakes::ScreenInfo screen;
+    const std::unique_ptr<platform::MessageBoxes> boxes = platform::makeQtMessageBoxes(screen);
+    struct Row {
+      const char* name;
+      std::function<int()> show;  // the answer, as a number
+      int returnAnswer;
+    };
+    const Row rows[] = {
+        {"the offer's explanation", [&] { return static_cast<int>(boxes->ShowDialog(longExplanation)); },
+         static_cast<int>(platform::DialogButton::Action)},
+        {"the offer's message and explanation", [&] { return static_cast<int>(boxes->ShowDialog(longMessage)); },
+         static_cast<int>(platform::DialogButton::Action)},
+        {"a message box", [&] { boxes->MsgBox(text); return 0; }, 0},
+        {"a question", [&] { return boxes->Ask({.text = text, .title = QString()}); }, platform::kAnswerCancel},
+    };
+    for (const QSize size : {QSize(1280, 800), QSize(1024, 600), QSize(800, 480)}) {
+      screen.size = size;
+      for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + " of " + std::to_string(words) + " words on " +
+                     std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        int answer = -1;
+        whileBoxIsUp(
+            [&](QMessageBox& box) {
+              EXPECT_LE(box.width(), size.width());
+              EXPECT_LE(box.height(), size.height() - 32);
+              ASSERT_FALSE(box.buttons().isEmpty());
+              for (QAbstractButton* button : box.buttons()) {
+                EXPECT_TRUE(button->isVisible()) << button->text().toStdString();
+                const QRect place(button->mapTo(&box, QPoint(0, 0)), button->size());
+                EXPECT_TRUE(box.rect().contains(place)) << button->text().toStdString();
+              }
+              QPlainTextEdit* view = viewShowing(box, text);
+              ASSERT_NE(view, nullptr) << "the long text scrolls, verbatim";
+              EXPECT_TRUE(view->isReadOnly());
+              EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
+              EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0) << "no line wider than the box";
+              for (QLabel* label : box.findChildren<QLabel*>())
+                if (label->isVisible()) EXPECT_NE(label->text(), text) << "the text shows once";
+              QTest::keyClick(box.focusWidget() != nullptr ? box.focusWidget() : &box, Qt::Key_Return);
+            },
+            [&] { answer = row.show(); });
+        EXPECT_EQ(answer, row.returnAnswer);
+      }
+    }
+  }
+}
+
+// A description of a megabyte in one paragraph, as a broken server may send: it scrolls in a box
+// that fits, as a short one does.
+TEST(QtMessageDialog, AMegabyteOfTextScrollsToo) {
+  QString text;
+  while (text.size() < 1000000) text += QStringLiteral("the drill's overlay and speech, ");
+  platform::MessageDialogSpec spec = offer();
+  spec.explanation = text;
+  fakes::ScreenInfo screen;
+  const std::unique_ptr<platform::MessageBoxes> boxes = platform::makeQtMessageBoxes(screen);
+  platform::DialogButton answer = platform::DialogButton::Cancel;
+  whileBoxIsUp(
+      [&](QMessageBox& box) {
+        EXPECT_LE(box.height(), screen.size.height() - 32);
+        EXPECT_LE(box.width(), screen.size.width());
+        QPlainTextEdit* view = viewShowing(box, text);
+        ASSERT_NE(view, nullptr);
+        EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
+        for (QAbstractButton* button : box.buttons()) EXPECT_TRUE(button->isVisible());
+        QTest::keyClick(box.focusWidget() != nullptr ? box.focusWidget() : &box, Qt::Key_Return);
+      },
+      [&] { answer = boxes->ShowDialog(spec); });
+  EXPECT_EQ(answer, platform::DialogButton::Action);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // audio output. This binary never has an audio server: its process is pointed at none.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -244,6 +245,80 @@ TEST_F(SpeechTest, ACancelledSynthesisStopsAndTheNextOneIsWhole) {
   EXPECT_LT(cancelled.pcm.size() / 2, wholeText / 4) << "synthesis went on after the cancel";
   const qint64 alone = engine->synthesizeNow(kQuestion).pcm.size();
   EXPECT_TRUE(nearlyEqual(next.pcm.size(), alone)) << next.pcm.size() << " vs " << alone;
+}
+
+TEST(PcmSourceTest, LetsGoOfWhatItDeliveredAndCountsOnFromTheStart) {
+  PcmSource source;
+  QByteArray sound(400'000, '\0');
+  for (qsizetype i = 0; i < sound.size(); ++i) sound[i] = char(i % 251);
+  source.append(sound.first(200'000), {1000, 60'000});
+  QByteArray got;
+  QByteArray piece(4096, '\0');
+  while (got.size() < 150'000) got += piece.first(source.read(piece.data(), piece.size()));
+  EXPECT_LE(source.heldBytes(), 200'000 - 150'000 + 64 * 1024) << "what was delivered is still held";
+  source.append(sound.sliced(200'000), {150'000});
+  source.endOfSound();
+  source.limitTo(180'000);
+  pullAll(source, 3000);
+  EXPECT_EQ(source.deliveredSamples(), 180'000);
+  EXPECT_TRUE(source.exhausted());
+  EXPECT_EQ(source.synthesizedSamples(), 200'000);
+  // The bytes came in their order, none lost or twice, across what was let go.
+  EXPECT_EQ(got, sound.first(got.size()));
+  // Boundaries before the heard sample go in lumps; the ones ahead stay.
+  std::vector<qint64> many;
+  for (qint64 b = 0; b < 5000; ++b) many.push_back(b * 10);
+  PcmSource words;
+  words.append(QByteArray(100'000, '\0'), QList<qint64>(many.begin(), many.end()));
+  words.forgetBoundariesBefore(30'000);
+  EXPECT_EQ(words.boundaries().front(), 30'000);
+  EXPECT_EQ(words.boundaries().back(), 49'990);
+  EXPECT_EQ(platform::firstBoundaryFrom(words.boundaries(), 30'005), 30'010);
+}
+
+TEST_F(SpeechTest, APacedTextWaitsForItsAllowanceLetsOthersThroughAndSoundsAsInOneGo) {
+  const QString text = longText(12);
+  const qint64 ahead = engine->sampleRate();  // one second
+  Pieces paced, other;
+  std::shared_ptr<platform::SynthesisJob> job;
+  std::shared_ptr<platform::SynthesisJob> short_;
+  QObject context;
+  QObject::connect(engine.get(), &SpeechEngine::pcmReady, &context,
+                   [&](quint64 id, const QByteArray& pcm, const QList<qint64>& boundaries, bool last) {
+                     Pieces& p = id == job->id() ? paced : other;
+                     p.pcm += pcm;
+                     p.boundaries.insert(p.boundaries.end(), boundaries.begin(), boundaries.end());
+                     ++p.count;
+                     p.last = last;
+                   });
+  job = engine->synthesize(text, ahead);
+  // It makes what it may and the rest of the sentence it is in, then waits.
+  qint64 before = -1;
+  for (int i = 0; i < 100 && paced.pcm.size() != before; ++i) {
+    before = paced.pcm.size();
+    QTest::qWait(100);
+  }
+  const qint64 oneSentence = engine->synthesizeNow(longText(1)).samples();
+  EXPECT_GT(paced.pcm.size() / 2, ahead / 2);
+  EXPECT_LE(paced.pcm.size() / 2, ahead + oneSentence) << "it went on beyond its allowance";
+  EXPECT_FALSE(paced.last);
+  // Meanwhile another text goes through whole.
+  short_ = engine->synthesize(kQuestion);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return other.last; }, 10000)) << "the waiting text holds up the engine";
+  // Allowed step by step, it comes whole, and sounds as the same text made in one go.
+  QElapsedTimer allowing;
+  allowing.start();
+  while (!paced.last && allowing.elapsed() < 120000) {
+    job->allowUpTo(paced.pcm.size() / 2 + ahead);
+    QTest::qWait(10);
+  }
+  ASSERT_TRUE(paced.last) << "the paced text never ended";
+  const Synthesis whole = engine->synthesizeNow(text);
+  EXPECT_TRUE(nearlyEqual(paced.pcm.size(), whole.pcm.size())) << paced.pcm.size() << " vs " << whole.pcm.size();
+  EXPECT_EQ(paced.boundaries.size(), whole.boundaries.size());
+  EXPECT_TRUE(std::is_sorted(paced.boundaries.begin(), paced.boundaries.end()));
+  EXPECT_EQ(paced.boundaries.back(), paced.pcm.size() / 2);
+  EXPECT_GT(paced.count, 10);
 }
 
 TEST_F(SpeechTest, WithoutAnAudioOutputSpeechIsNotAvailableAndNothingBreaks) {

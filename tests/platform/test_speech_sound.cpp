@@ -141,12 +141,41 @@ TEST_F(SpeechSoundTest, PlayingStartsWithTheFirstSoundWhileTheEventLoopRuns) {
   QSignalSpy first(&player, &SpeechPlayer::firstPcmHandedOver);
   ASSERT_TRUE(player.speak(longText(100)));
   const int ticksAtSpeak = ticks;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return player.source() != nullptr && player.source()->complete(); }, 20000));
+  // The text is made as it is played: a second of it heard, the event loop has gone on.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.heardSamples() > engine->sampleRate(); }, 20000));
   EXPECT_GE(ticks - ticksAtSpeak, 3) << "the event loop stood still while the text was synthesized";
   ASSERT_TRUE(first.count() == 1 || QTest::qWaitFor([&] { return first.count() == 1; }, 3000));
   EXPECT_FALSE(completeAtFirstSound) << "playing waited for the whole text";
   player.stopNow();
   EXPECT_TRUE(QTest::qWaitFor([&] { return streams() == 0; }, 3000));
+}
+
+TEST_F(SpeechSoundTest, ALongTextIsMadeAsItIsPlayedWithOnlyAFewSecondsOfSoundAhead) {
+  SpeechPlayer player(engine);
+  ASSERT_TRUE(player.speak(longText(400)));  // some half an hour of speech
+  const qint64 rate = engine->sampleRate();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return player.heardSamples() > rate / 2; }, 8000)) << "nothing was heard";
+  qint64 mostAhead = 0;
+  qint64 mostHeld = 0;
+  QElapsedTimer playing;
+  playing.start();
+  while (playing.elapsed() < 3000) {
+    QTest::qWait(50);
+    ASSERT_NE(player.source(), nullptr) << "the text ended early";
+    mostAhead = std::max(mostAhead, player.source()->synthesizedSamples() - player.heardSamples());
+    mostHeld = std::max(mostHeld, player.source()->heldBytes());
+  }
+  EXPECT_GT(player.heardSamples(), rate * 2) << "it did not go on playing";
+  // Two seconds allowed ahead, and the rest of the sentence that was being made then.
+  EXPECT_LT(mostAhead, rate * 10) << "the sound is made far ahead of what is heard";
+  EXPECT_LT(mostHeld, rate * 2 * 10) << "the sound already played is kept";
+  EXPECT_FALSE(player.source()->complete());
+  // A pause still ends it at a word's end, and the engine is free for the next text.
+  player.pauseEndOfWord();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !player.speaking(); }, 4000));
+  EXPECT_TRUE(player.speak(QStringLiteral("Montgomery")));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return streams() == 1; }, 3000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !player.speaking(); }, 8000));
 }
 
 }  // namespace

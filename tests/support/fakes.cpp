@@ -47,6 +47,11 @@ bool Keyboard::AsyncKeyDown(int macKeyCode) {
   return down.count(macKeyCode) > 0;
 }
 
+platform::KeySnapshot Keyboard::Snapshot() {
+  ++snapshots;
+  return platform::Keyboard::Snapshot();
+}
+
 void UrlOpener::ShowURL(const QString& url) {
   opened << url;
   log_ << QStringLiteral("url: ") + url;

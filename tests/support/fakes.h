@@ -62,8 +62,10 @@ class PrintDialogs final : public platform::PrintDialogs {
 class Keyboard final : public platform::Keyboard {
  public:
   bool AsyncKeyDown(int macKeyCode) override;
+  platform::KeySnapshot Snapshot() override;
   std::set<int> down;
-  std::vector<int> asked;
+  std::vector<int> asked;  // every key read, from a snapshot or not
+  int snapshots = 0;
 };
 
 class UrlOpener final : public platform::UrlOpener {

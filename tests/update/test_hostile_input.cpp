@@ -91,7 +91,8 @@ class HostileUpdate : public AppTest {
 };
 
 // Documents as large as a reply may be, without tags, or with tags nested or never closed: each
-// is read by the value rule (the text between the first start tag and the next end tag, or nothing).
+// is read by the value rule (the text from the end of the first start tag, or from the start tag's
+// length when there is none, up to the next end tag; or nothing).
 TEST_F(HostileUpdate, DocumentsOfEveryShapeAreReadByTheValueRule) {
   struct Case {
     const char* name;
@@ -121,11 +122,14 @@ TEST_F(HostileUpdate, DocumentsOfEveryShapeAreReadByTheValueRule) {
       // Its third field reads "0<Free>Yes</Free>", a 0.
       {"Free inside the version", "<CurrentVersion>1.2.0<Free>Yes</Free></CurrentVersion>", true},
       {"the version never closed", "<CurrentVersion>1.2.0", false},
-      {"the version closed by another end tag", "<CurrentVersion>1.2.0</Description>", false},
+      // No Description start tag: its value runs from the 13th character to its end tag.
+      {"the version closed by another end tag", "<CurrentVersion>1.2.0</Description>", false, "", "ion>1.2.0"},
       {"the end tag first", "</CurrentVersion>1.2.0<CurrentVersion>", false},
       {"the start tag at the very end", "<Description>d</Description><CurrentVersion>", false, "", "d"},
       {"the description never closed", "<CurrentVersion>1.2.0</CurrentVersion><Description>and on and on", true},
-      {"a half tag", "<CurrentVersion 1.2.0</CurrentVersion><Description", false},
+      // No start tag: the version is read from the start tag's length on, " 1.2.0", the current one.
+      {"a half tag", "<CurrentVersion 1.2.0</CurrentVersion><Description", true},
+      {"no start tag, a newer version before the end tag", "<Update>version 1.3.0</CurrentVersion>", false, " 1.3.0"},
       {"a NUL in the version", QByteArray("<CurrentVersion>1.3\0.0</CurrentVersion>", 39), false,
        QStringLiteral("1.3") + QChar(u'\0') + QStringLiteral(".0")},
   };

@@ -29,13 +29,22 @@ TEST(UpdateDocument, ReturnValueReadsFromTheFirstStartTagToTheNextEndTag) {
       {"empty element", "<D></D>", "D", ""},
       {"inner start tag counts first", "<D>a <Free>no</Free> b</D><Free>Yes</Free>", "Free", "no"},
       {"end tag before the start tag is skipped", "</V>x<V>3</V>", "V", "3"},
-      {"no start tag", "1.2.0</V>", "V", ""},
-      {"no start tag, end tag far on", "0123456789</V>", "V", ""},
+      // Without a start tag the value starts at the start tag's length, counted from 1: for "<V>"
+      // the third character of the body.
+      {"no start tag", "1.2.0</V>", "V", "2.0"},
+      {"no start tag, end tag far on", "0123456789</V>", "V", "23456789"},
+      {"no start tag, end tag right at the start tag's length", "ab</V>", "V", ""},
+      {"no start tag, the end tag begun before it is skipped", "</V>x</V>", "V", "V>x"},
+      {"no start tag, the only end tag begun before it", "a</V>", "V", ""},
+      {"no start tag, a longer name", "<html>version 1.3.0</CurrentVersion>", "CurrentVersion", ".3.0"},
+      {"no start tag, no end tag", "1.2.0", "V", ""},
+      {"no start tag, a body shorter than the tag", "ab", "V", ""},
       {"no end tag", "<V>1.2.0", "V", ""},
       {"start tag at the very end", "<V>", "V", ""},
       {"end tag only before the value", "</V><V>1", "V", ""},
-      {"attributes make another tag", "<V a=\"1\">1</V>", "V", ""},
-      {"spaces make another tag", "< V>1</V>", "V", ""},
+      // Another tag is no start tag: the value then runs from the start tag's length too.
+      {"attributes make another tag", "<V a=\"1\">1</V>", "V", " a=\"1\">1"},
+      {"spaces make another tag", "< V>1</V>", "V", "V>1"},
       {"letter case counts", "<currentversion>1</currentversion>", "CurrentVersion", ""},
       {"empty body", "", "V", ""},
       {"non-ASCII kept", "<D>Gr\xc3\xbc\xc3\x9f" "e \xe2\x9c\x93</D>", "D", "Gr\xc3\xbc\xc3\x9f" "e \xe2\x9c\x93"},
@@ -65,8 +74,9 @@ TEST(UpdateDocument, PublishedVersionComparesFieldByFieldAsNumbers) {
   EXPECT_FALSE(update_document::isRunningVersion(QStringLiteral("10.20.30"), 10, 20, 3));
 }
 
-// Bodies made of tag pieces in random order: whatever the value read is, it is the text between
-// the first start tag and the next end tag, and never anything from outside the body.
+// Bodies made of tag pieces in random order: whatever the value read is, it is the text from the
+// end of the first start tag (or, without one, from the start tag's length counted from 1) up to
+// the next end tag, and never anything from outside the body.
 TEST(UpdateDocument, ReturnValueOnRandomBodies) {
   const QStringList pieces = {QStringLiteral("<V>"), QStringLiteral("</V>"), QStringLiteral("<"),
                               QStringLiteral(">"),   QStringLiteral("/"),    QStringLiteral("V"),
@@ -79,13 +89,16 @@ TEST(UpdateDocument, ReturnValueOnRandomBodies) {
     const int n = random.bounded(12);
     for (int k = 0; k < n; ++k) body += pieces[random.bounded(pieces.size())];
     const QString value = returnValue(body, QStringLiteral("V"));
+    // Counted from 0: the value starts at the end of the first start tag, or one before the
+    // start tag's length when there is none.
     const qsizetype a = body.indexOf(start);
-    const qsizetype q = a < 0 ? -1 : body.indexOf(end, a + start.size());
-    if (a < 0 || q < 0) {
+    const qsizetype p = a < 0 ? start.size() - 1 : a + start.size();
+    const qsizetype q = p > body.size() ? -1 : body.indexOf(end, p);
+    if (q < 0) {
       EXPECT_TRUE(value.isEmpty()) << body.toStdString();
       continue;
     }
-    EXPECT_EQ(value, body.mid(a + start.size(), q - a - start.size())) << body.toStdString();
+    EXPECT_EQ(value, body.mid(p, q - p)) << body.toStdString();
     EXPECT_FALSE(value.contains(end)) << body.toStdString();
   }
 }
