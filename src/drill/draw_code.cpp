@@ -1,5 +1,8 @@
 #include "drill/draw_code.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -46,10 +49,21 @@ struct Lines {
   std::int32_t count = 0;
 };
 
+// How many lines settle a pass once the first line's height is known: with this many, the text
+// is too tall for the window at this size, and at the smallest size the lines drawn are fewer.
+// Breaking the rest of the text could change neither.
+std::int32_t linesThatSettle(std::int32_t h1, std::int32_t height) {
+  if (h1 <= 0) return std::numeric_limits<std::int32_t>::max();
+  const std::int32_t bound = platform::toWhole(kFittingShare * height);
+  const auto fitting = static_cast<std::int32_t>(std::floor(kFittingShare * height / h1));
+  return std::max(fitting, bound / h1) + 1;
+}
+
 }  // namespace
 
-void Draw(platform::DrawingContext& context, std::int32_t width, std::int32_t height) {
-  height = Module1::w->Height();
+// The height given is the window's; the window's own Height is what counts.
+void Draw(platform::DrawingContext& context, std::int32_t width, [[maybe_unused]] std::int32_t height) {
+  const std::int32_t windowHeight = Module1::w->Height();
   std::int32_t sizeStep = kFirstSizeStep;
 
   paintBackground();
@@ -76,6 +90,10 @@ void Draw(platform::DrawingContext& context, std::int32_t width, std::int32_t he
     const std::int32_t lineWidth = width - kLeftMargin;
     style.SetSize(static_cast<double>(sizeStep * Module1::Scale));
 
+    // The lines past those that settle the pass need not be broken: but the smallest size draws
+    // with the descent of the text's last line, which any line has only when all share it.
+    const bool lastStep = sizeStep == kSmallestSizeStep;
+    std::int32_t settling = std::numeric_limits<std::int32_t>::max();
     std::int32_t start = 0;
     lines.count = 0;
     while (start < textLength) {
@@ -90,24 +108,26 @@ void Draw(platform::DrawingContext& context, std::int32_t width, std::int32_t he
       lines.slacks.push_back(platform::toWhole(lineWidth - after));
       start = end;
       lines.count += 1;
+      if (lines.count == 1) settling = linesThatSettle(lines.heights[1], windowHeight);
+      if (lines.count >= settling && start < textLength && (!lastStep || layout->LinesShareMetrics())) break;
     }
 
     n = lines.count;
     if (n == 0) return;  // nothing to show: the bare background
     h1 = lines.heights[1];
-    if (h1 * n <= kFittingShare * height) break;
+    if (h1 * n <= kFittingShare * windowHeight) break;
     sizeStep -= 1;
     if (sizeStep >= kSmallestSizeStep) {
       lines = Lines{};
       continue;
     }
-    const std::int32_t bound = platform::toWhole(kFittingShare * height);
+    const std::int32_t bound = platform::toWhole(kFittingShare * windowHeight);
     if (bound < h1 * n) n = platform::toWhole(static_cast<double>(bound) / h1);
     break;
   }
 
   layout->SetContext(context);
-  double y = static_cast<double>(height + h1 * n) / 2.0;
+  double y = static_cast<double>(windowHeight + h1 * n) / 2.0;
   std::int32_t lineOffset = 0;
   for (std::int32_t i = 1; i <= n; ++i) {
     const double x = kLeftMargin + platform::toWhole(lines.slacks[i] / 2.0);

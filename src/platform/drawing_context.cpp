@@ -83,6 +83,12 @@ QRgb blendOver(const QColor& color, QRgb below) {
                mix(qAlpha(above), qAlpha(below)));
 }
 
+// A premultiplied pixel as it looks over white paper.
+QRgb overWhite(QRgb pixel) {
+  const int white = 255 - qAlpha(pixel);
+  return qRgba(qRed(pixel) + white, qGreen(pixel) + white, qBlue(pixel) + white, 255);
+}
+
 }  // namespace
 
 DrawingContext::DrawingContext() : glyphs_(std::make_unique<GlyphCache>()) {}
@@ -103,6 +109,30 @@ void DrawingContext::lostTrack() {
   marks_.clear();
   markedAreas_.clear();
   changed_ = QRegion();
+  startsAfresh();
+}
+
+void DrawingContext::forgetPicture() {
+  Flush();
+  wash_.reset();
+  marks_.clear();
+  markedAreas_.clear();
+}
+
+void DrawingContext::setWashesOpaque(bool on) { washesOpaque_ = on; }
+
+// A wash of the whole picture: nothing else is drawn on it yet.
+void DrawingContext::startsAfresh() {
+  textBlock_ = QRectF();
+  otherFills_ = QRegion();
+}
+
+QRegion DrawingContext::drawnArea() const {
+  if (target_ == nullptr) return QRegion();
+  const QRect whole(QPoint(0, 0), target_->deviceIndependentSize().toSize());
+  QRegion area = otherFills_;
+  if (!textBlock_.isEmpty()) area += textBlock_.toAlignedRect();
+  return area.intersected(whole);
 }
 
 QRegion DrawingContext::takeChanged() {
@@ -153,7 +183,7 @@ void DrawingContext::fillPixels(const QRect& area, QRgb pixel) {
 // Paints a wash that was asked for, repainting only what differs when the colour is the same.
 void DrawingContext::settleWash() {
   if (!pendingWash_) return;
-  const QRgb pixel = *pendingWash_;
+  const QRgb pixel = washesOpaque_ ? overWhite(*pendingWash_) : *pendingWash_;
   pendingWash_.reset();
   endPainting();
   const QRect whole(QPoint(0, 0), target_->deviceIndependentSize().toSize());
@@ -175,6 +205,7 @@ void DrawingContext::ClearRect(const Rect& rect) {
   if (coversPicture(area)) {
     endPainting();
     pendingWash_ = qRgba(0, 0, 0, 0);
+    startsAfresh();
     return;
   }
   QPainter* p = painter();
@@ -182,6 +213,7 @@ void DrawingContext::ClearRect(const Rect& rect) {
   p->fillRect(area, Qt::transparent);
   p->setCompositionMode(QPainter::CompositionMode_SourceOver);
   mark(area.toAlignedRect());
+  otherFills_ += area.toAlignedRect();
 }
 
 void DrawingContext::SetRGBFillColor(double red, double green, double blue, double alpha) {
@@ -189,10 +221,8 @@ void DrawingContext::SetRGBFillColor(double red, double green, double blue, doub
                            static_cast<float>(alpha));
 }
 
-void DrawingContext::SetRGBStrokeColor(double red, double green, double blue, double alpha) {
-  stroke_ = QColor::fromRgbF(static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue),
-                             static_cast<float>(alpha));
-}
+// Nothing is stroked: the colour is taken and has no use.
+void DrawingContext::SetRGBStrokeColor(double, double, double, double) {}
 
 void DrawingContext::FillRect(const Rect& rect) {
   if (target_ == nullptr || target_->isNull()) return;
@@ -208,8 +238,10 @@ void DrawingContext::FillRect(const Rect& rect) {
     marks_.clear();
     markedAreas_.clear();
     changed_ = QRegion(area.toAlignedRect());
+    startsAfresh();
   } else {
     mark(area.toAlignedRect());
+    otherFills_ += area.toAlignedRect();
   }
 }
 
@@ -263,6 +295,9 @@ void DrawingContext::DrawTextRun(const TextRun& run) {
     markedAreas_.push_back(inked);
     changed_ += inked;
   }
+  // The line's box, counted from the top.
+  const QRectF box(run.x, pictureHeight() - run.y - run.ascent, run.width, run.ascent + run.descent);
+  if (box.width() > 0 && box.height() > 0) textBlock_ = textBlock_.isEmpty() ? box : textBlock_.united(box);
   keepMarksFew();
 }
 

@@ -6,12 +6,14 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
 #include <QWidget>
 
 #include "platform/drawing_context.h"
 #include "platform/overlay_window.h"
 #include "platform/text_layout.h"
+#include "support/recording_context.h"
 
 namespace {
 
@@ -174,6 +176,171 @@ TEST_F(FixedFont, TextLayoutDrawsALineAtItsBaselineCountingYUpward) {
   EXPECT_LE(ink.bottom(), 150 + metrics.descent() + 1);
   EXPECT_GE(ink.left(), 10);
   EXPECT_LE(ink.left(), 15);
+}
+
+// Texts on which a window of the text could break lines otherwise than the whole text does.
+struct LongText {
+  const char* name;
+  QString text;
+};
+
+std::vector<LongText> longTexts() {
+  const QString words = QStringLiteral("The capital of Vermont is Montpelier, the smallest of all. ").repeated(60);
+  return {
+      {"words", words},
+      {"one long word", QStringLiteral("x").repeated(3000) + QStringLiteral(" end")},
+      {"words, then a word longer than a line", words.left(700) + QStringLiteral("W").repeated(900) + words.left(500)},
+      {"digits and signs before the first letter", QStringLiteral("1,234.5 (67) + 89 = ").repeated(120) + words},
+      {"runs of spaces", QStringLiteral("Juneau        Boise                              ").repeated(80)},
+      {"combining marks", QString::fromUtf8("e\xCC\x81\xCC\x82\xCC\x83 ").repeated(500) + QString::fromUtf8("a\xCC\x81").repeated(900)},
+      {"ideographs, no spaces", QString::fromUtf8("\xE6\x9D\xB1\xE4\xBA\xAC\xE9\x83\xBD\xE3\x81\xAF").repeated(500)},
+      {"emoji sequences", QString::fromUtf8("Family \xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7 and flags "
+                                             "\xF0\x9F\x87\xBA\xF0\x9F\x87\xB8\xF0\x9F\x87\xA8\xF0\x9F\x87\xA6 ").repeated(200)},
+      {"quotation marks and dashes", QString::fromUtf8("\xE2\x80\x9CQuoted\xE2\x80\x9D \xE2\x80\x94 \xC2\xABguillemets\xC2\xBB, ok. ").repeated(200)},
+      {"Hebrew in the middle", words.left(1500) + QString::fromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D ").repeated(40) + words},
+      {"brackets between right-to-left letters far apart",
+       QStringLiteral("a ") + QChar(0x05D0) + QStringLiteral(" (").repeated(1500) + QChar(0x05D1)},
+      {"a right-to-left paragraph", QString::fromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D abc 123 ").repeated(300)},
+      {"Thai, broken by a dictionary", QString::fromUtf8("\xE0\xB8\xAA\xE0\xB8\xA7\xE0\xB8\xB1\xE0\xB8\xAA\xE0\xB8\x94\xE0\xB8\xB5"
+                                                          "\xE0\xB8\x84\xE0\xB8\xA3\xE0\xB8\xB1\xE0\xB8\x9A").repeated(400)},
+      {"tabs", QStringLiteral("Salem\tOlympia\tHelena ").repeated(300)},
+  };
+}
+
+// One line as Qt breaks the whole text.
+struct QtLine {
+  int end = 0;
+  QPointF origin;  // of the line's glyphs: its start on the baseline
+  double after = 0, ascent = 0, descent = 0;
+  std::vector<quint32> glyphs;
+  std::vector<QPointF> positions;
+};
+
+std::vector<QtLine> qtLinesOf(const QString& text, double points, double width) {
+  static QImage device = [] {
+    QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(2835);
+    image.setDotsPerMeterY(2835);
+    return image;
+  }();
+  QFont font = QGuiApplication::font();
+  font.setBold(true);
+  font.setPointSizeF(points);
+  QTextLayout layout(text, QFont(font, &device));
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  for (;;) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(width);
+  }
+  layout.endLayout();
+  std::vector<QtLine> lines;
+  for (int i = 0; i < layout.lineCount(); ++i) {
+    const QTextLine line = layout.lineAt(i);
+    QtLine made{line.textStart() + line.textLength(), QPointF(line.x(), line.y() + line.ascent()),
+                line.naturalTextWidth(), line.ascent(), line.descent(), {}, {}};
+    for (const QGlyphRun& run : line.glyphRuns()) {
+      for (quint32 glyph : run.glyphIndexes()) made.glyphs.push_back(glyph);
+      for (QPointF at : run.positions()) made.positions.push_back(at);
+    }
+    lines.push_back(std::move(made));
+  }
+  return lines;
+}
+
+TEST_F(FixedFont, ALongTextBreaksFromAWindowOfItAsTheWholeTextWould) {
+  const double points = 30;
+  for (const LongText& sample : longTexts()) {
+    for (const double width : {150.0, 1260.0}) {
+      const std::vector<QtLine> whole = qtLinesOf(sample.text, points, width);
+      for (const int firstWindow : {8, 300, platform::TextLayout::kFirstWindow}) {
+        SCOPED_TRACE(testing::Message() << sample.name << ", width " << width << ", first window " << firstWindow);
+        platform::TextStyle style;
+        style.SetBold(true);
+        style.SetSize(points);
+        platform::TextLayout layout(firstWindow);
+        layout.SetText(sample.text);
+        layout.SetRunStyle(style);
+        QImage picture = blankImage(8, 8);
+        RecordingContext context(&picture);
+        int start = 0;
+        std::vector<int> starts;
+        // As the overlay does: the first lines only, then those lines drawn.
+        for (size_t i = 0; i < std::min<size_t>(whole.size(), 40); ++i) {
+          const int end = layout.BreakLine(start, width);
+          ASSERT_EQ(end, whole[i].end) << "line " << i;
+          double before = 0, after = 0, ascent = 0, descent = 0;
+          layout.MeasureText(start, end - start, before, after, ascent, descent);
+          EXPECT_EQ(after, whole[i].after) << "line " << i;
+          EXPECT_EQ(ascent, whole[i].ascent) << "line " << i;
+          EXPECT_EQ(descent, whole[i].descent) << "line " << i;
+          starts.push_back(start);
+          start = end;
+        }
+        layout.SetContext(context);
+        for (size_t i = 0; i < starts.size(); ++i) layout.DrawText(starts[i], whole[i].end - starts[i], 0, 0);
+        ASSERT_EQ(context.runs.size(), starts.size());
+        for (size_t i = 0; i < starts.size(); ++i) {
+          std::vector<quint32> glyphs;
+          std::vector<QPointF> positions;
+          for (const QGlyphRun& run : context.runs[i].glyphs) {
+            for (quint32 glyph : run.glyphIndexes()) glyphs.push_back(glyph);
+            for (QPointF at : run.positions()) positions.push_back(at - context.runs[i].glyphOrigin);
+          }
+          std::vector<QPointF> expected;
+          for (QPointF at : whole[i].positions) expected.push_back(at - whole[i].origin);
+          EXPECT_EQ(glyphs, whole[i].glyphs) << "line " << i;
+          EXPECT_EQ(positions, expected) << "line " << i;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(FixedFont, LinesShareTheirMetricsOnlyWhereTheStyleFontDrawsEveryCharacter) {
+  struct Case {
+    const char* name;
+    QString text;
+    bool shared;
+  };
+  const Case cases[] = {
+      {"plain", QStringLiteral("What city is the capital of Utah? ").repeated(100), true},
+      {"accents", QString::fromUtf8("S\xC3\xA3o Paulo, Bras\xC3\xADlia, M\xC3\xA9xico"), true},
+      {"an emoji the font has", QString::fromUtf8("smile \xF0\x9F\x98\x80"), true},
+      {"a lone surrogate, drawn as a replacement", QStringLiteral("broken ") + QChar(0xD800), true},
+      {"a bracket from another font at the end", QStringLiteral("Tokyo ").repeated(100) + QChar(0x2329), false},
+      {"an emoji no font has", QString::fromUtf8("person \xF0\x9F\xA7\x91 here"), false},
+      {"empty", QString(), true},
+  };
+  for (const Case& c : cases) {
+    platform::TextStyle style;
+    style.SetBold(true);
+    style.SetSize(40);
+    platform::TextLayout layout;
+    layout.SetText(c.text);
+    layout.SetRunStyle(style);
+    EXPECT_EQ(layout.LinesShareMetrics(), c.shared) << c.name;
+    // And Qt agrees: where they share them, the style's font alone draws the lines.
+    QImage picture = blankImage(8, 8);
+    RecordingContext context(&picture);
+    layout.SetContext(context);
+    for (int start = 0; start < c.text.size();) {
+      const int end = layout.BreakLine(start, 300);
+      layout.DrawText(start, end - start, 0, 0);
+      start = end;
+    }
+    QFont font = QGuiApplication::font();
+    font.setBold(true);
+    const QRawFont own = QRawFont::fromFont(font);
+    bool alone = true;
+    for (const platform::TextRun& run : context.runs)
+      for (const QGlyphRun& glyphs : run.glyphs)
+        alone = alone && glyphs.rawFont().familyName() == own.familyName() && glyphs.rawFont().styleName() == own.styleName();
+    if (c.shared) EXPECT_TRUE(alone) << c.name;
+  }
 }
 
 // A wash over the whole picture and a line of text on it, as the overlay is drawn.
