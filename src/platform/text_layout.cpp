@@ -42,6 +42,41 @@ constexpr double kSmallestSize = 1.0;
 // line after next, and the text's end changes nothing further back than this.
 constexpr int kWindowMargin = 64;
 constexpr size_t kLinesAfter = 2;
+// Qt lays a text out in items of at most this many units, and a line is as tall and as deep as
+// the items it touches: where another font stands in for some character, a line's measures
+// depend on the text up to this far after it.
+constexpr int kLongestItem = 4096;
+
+// Whether the font draws every character of the text itself. The last answer is kept: the
+// renderer asks it of the same text at every size.
+bool drawsEveryCharacter(const QString& text, const QFont& font) {
+  struct Answer {
+    QString text;  // kept, so that its characters stay where they were
+    QString fontKey;
+    bool yes = false;
+  };
+  static Answer last;
+  const QString key = font.family() + QString::number(font.weight()) + QString::number(font.style());
+  if (last.text.constData() == text.constData() && last.text.size() == text.size() && last.fontKey == key) return last.yes;
+  const QRawFont raw = QRawFont::fromFont(font);
+  bool yes = raw.isValid();
+  if (yes) {
+    // Each character once: a long text repeats few of them.
+    std::vector<unsigned char> seen(0x10000);
+    QString distinct;
+    const auto* units = reinterpret_cast<const char16_t*>(text.constData());
+    for (qsizetype i = 0, size = text.size(); i < size; ++i) {
+      const char16_t unit = units[i];
+      if (seen[unit] != 0 && !QChar::isSurrogate(unit)) continue;  // pairs and lone halves go as they are
+      seen[unit] = 1;
+      distinct += QChar(unit);
+    }
+    const QList<quint32> glyphs = raw.glyphIndexesForString(distinct);
+    yes = std::find(glyphs.begin(), glyphs.end(), 0u) == glyphs.end();
+  }
+  last = Answer{text, key, yes};
+  return yes;
+}
 
 // Characters whose direction reaches past a window: with them the text is laid out whole.
 bool directionReachesFar(char32_t c) {
@@ -238,8 +273,10 @@ bool TextLayout::nextLineStands(Segment& segment) {
   for (;;) {
     makeLines(segment, segment.handed + 1 + kLinesAfter);
     if (segment.whole) return segment.handed < segment.ends.size();
-    const int trusted = segment.base + segment.window - kWindowMargin;
-    if (segment.handed + kLinesAfter < segment.ends.size() && segment.ends[segment.handed + kLinesAfter] <= trusted)
+    const int windowEnd = segment.base + segment.window;
+    if (segment.handed + kLinesAfter < segment.ends.size() &&
+        segment.ends[segment.handed + kLinesAfter] <= windowEnd - kWindowMargin &&
+        (sharesMetrics() || segment.ends[segment.handed] + kLongestItem <= windowEnd))
       return true;
     layOut(segment, segment.window * 2);
   }
@@ -305,25 +342,11 @@ void TextLayout::MeasureText(int offset, int length, double& before, double& aft
 
 bool TextLayout::LinesShareMetrics() {
   followStyle();
-  if (!sharedMetrics_) {
-    const QRawFont font = QRawFont::fromFont(QFont(style_->font(), pointDevice()));
-    bool shared = font.isValid();
-    if (shared) {
-      // Each character once: a long text repeats few of them.
-      std::vector<unsigned char> seen(0x10000);
-      QString distinct;
-      const auto* units = reinterpret_cast<const char16_t*>(text_.constData());
-      for (qsizetype i = 0, size = text_.size(); i < size; ++i) {
-        const char16_t unit = units[i];
-        if (seen[unit] != 0 && !QChar::isSurrogate(unit)) continue;  // pairs and lone halves go as they are
-        seen[unit] = 1;
-        distinct += QChar(unit);
-      }
-      const QList<quint32> glyphs = font.glyphIndexesForString(distinct);
-      shared = std::find(glyphs.begin(), glyphs.end(), 0u) == glyphs.end();
-    }
-    sharedMetrics_ = shared;
-  }
+  return sharesMetrics();
+}
+
+bool TextLayout::sharesMetrics() {
+  if (!sharedMetrics_) sharedMetrics_ = drawsEveryCharacter(text_, QFont(style_->font(), pointDevice()));
   return *sharedMetrics_;
 }
 

@@ -89,6 +89,7 @@ class TextLayout final {
   void makeLines(Segment& segment, size_t count);
   bool nextLineStands(Segment& segment);
   bool windowCanBeShort(const Segment& segment, int window) const;
+  bool sharesMetrics();
   void closeSegments();
   const Line* findLine(int offset, int length) const;
   QTextLine lineOf(const Line& line) const;

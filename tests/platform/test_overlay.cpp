@@ -197,6 +197,8 @@ std::vector<LongText> longTexts() {
       {"emoji sequences", QString::fromUtf8("Family \xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7 and flags "
                                              "\xF0\x9F\x87\xBA\xF0\x9F\x87\xB8\xF0\x9F\x87\xA8\xF0\x9F\x87\xA6 ").repeated(200)},
       {"quotation marks and dashes", QString::fromUtf8("\xE2\x80\x9CQuoted\xE2\x80\x9D \xE2\x80\x94 \xC2\xABguillemets\xC2\xBB, ok. ").repeated(200)},
+      {"a character from another font far from the start",
+       words.left(3000) + QChar(0x2329) + words.left(5000) + QChar(0x2329) + words},
       {"Hebrew in the middle", words.left(1500) + QString::fromUtf8("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D ").repeated(40) + words},
       {"brackets between right-to-left letters far apart",
        QStringLiteral("a ") + QChar(0x05D0) + QStringLiteral(" (").repeated(1500) + QChar(0x05D1)},
