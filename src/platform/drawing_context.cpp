@@ -17,6 +17,7 @@ class GlyphCache final {
   struct Glyph {
     QImage picture;
     QPoint offset;  // from the glyph's origin on the baseline to the picture's top-left corner
+    QRect ink;      // the outline's extent, from the glyph's origin
   };
 
   const Glyph* find(const QRawFont& font, quint32 index, QRgb color, double pixelRatio) {
@@ -53,6 +54,7 @@ class GlyphCache final {
                      static_cast<int>(std::ceil(ink.height())) + 2 * margin + 1);
     Glyph glyph;
     glyph.offset = area.topLeft();
+    glyph.ink = ink.toAlignedRect();
     glyph.picture = QImage(area.size() * pixelRatio, QImage::Format_ARGB32_Premultiplied);
     glyph.picture.setDevicePixelRatio(pixelRatio);
     glyph.picture.fill(Qt::transparent);
@@ -258,6 +260,7 @@ void DrawingContext::DrawTextRun(const TextRun& run) {
   const QRgb color = run.color.rgba();
   p->setPen(run.color);
   QRect inked;
+  QRect outlines;  // of the glyphs themselves, without the room kept for their antialiasing
   for (const QGlyphRun& glyphRun : run.glyphs) {
     const QRawFont font = glyphRun.rawFont();
     const QList<quint32> indexes = glyphRun.glyphIndexes();
@@ -277,10 +280,12 @@ void DrawingContext::DrawTextRun(const TextRun& run) {
           one.setPositions({QPointF(0, 0)});
           p->drawGlyphRun(origin, one);
         }
+        const QRect outline = font.boundingRect(indexes[i]).translated(origin).toAlignedRect();
         // Antialiasing reaches a little past the outline.
-        const QRect ink = font.boundingRect(indexes[i]).translated(origin).toAlignedRect().adjusted(-2, -2, 2, 2);
+        const QRect ink = outline.adjusted(-2, -2, 2, 2);
         marks_.push_back(ink);
         inked |= ink;
+        outlines |= outline;
         continue;
       }
       const QPoint at(static_cast<int>(std::lround(origin.x())) + glyph->offset.x(),
@@ -289,15 +294,17 @@ void DrawingContext::DrawTextRun(const TextRun& run) {
       const QRect placed(at, glyph->picture.deviceIndependentSize().toSize());
       marks_.push_back(placed);
       inked |= placed;
+      outlines |= glyph->ink.translated(at - glyph->offset);
     }
   }
   if (!inked.isEmpty()) {
     markedAreas_.push_back(inked);
     changed_ += inked;
   }
-  // The line's box, counted from the top.
-  const QRectF box(run.x, pictureHeight() - run.y - run.ascent, run.width, run.ascent + run.descent);
-  if (box.width() > 0 && box.height() > 0) textBlock_ = textBlock_.isEmpty() ? box : textBlock_.united(box);
+  // The line's box, counted from the top, and any of its glyphs that reaches past it.
+  QRectF box(run.x, pictureHeight() - run.y - run.ascent, run.width, run.ascent + run.descent);
+  if (!outlines.isEmpty()) box = box.isEmpty() ? QRectF(outlines) : box.united(QRectF(outlines));
+  if (!box.isEmpty()) textBlock_ = textBlock_.isEmpty() ? box : textBlock_.united(box);
   keepMarksFew();
 }
 

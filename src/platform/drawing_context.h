@@ -72,8 +72,8 @@ class DrawingContext {
   /// looks over white paper, opaque, and what is drawn on it stays opaque.
   void setWashesOpaque(bool on);
   /// Where anything but a wash of the whole picture was drawn since the last one, in the
-  /// picture's coordinates counted from the top: the block of the text's lines (no larger than
-  /// their boxes) and the other fills.
+  /// picture's coordinates counted from the top: the block of the text's lines (their boxes,
+  /// and a glyph's outline where it reaches past them) and the other fills.
   QRegion drawnArea() const;
   /// What the context knows of the picture no longer holds (it was changed from outside).
   void forgetPicture();

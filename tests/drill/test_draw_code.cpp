@@ -1,12 +1,13 @@
 // The overlay's renderer: the size it chooses, the lines it draws and where, on offscreen pictures.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTextLayout>
-#include <QWidget>
+#include <QWindow>
 
 #include "core/module1.h"
 #include "drill/draw_code.h"
@@ -235,6 +236,7 @@ TEST_F(Renderer, AnExactFitFitsAndOneRowLessShrinks) {
 
   Module1::w->widget()->resize(1280, height - 1);
   Module1::w->widget()->show();
+  QCoreApplication::processEvents();  // the window system tells of the new size
   ASSERT_EQ(Module1::w->Height(), height - 1);
   runs = draw(text);
   ASSERT_FALSE(runs.empty());
@@ -283,6 +285,7 @@ TEST_F(Renderer, RedrawsAreRepeatableAndABoundsChangeRedrawsAtTheNewSize) {
 
   Module1::w->Show();
   Module1::w->widget()->resize(640, 400);
+  QCoreApplication::processEvents();
   const QImage resized = Module1::w->Picture();
   ASSERT_EQ(resized.size(), QSize(640, 400));
   const int washed = countPixels(resized, isWash);

@@ -1,6 +1,7 @@
 // The overlay window, its drawing context and the text layout, on offscreen pictures.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -8,7 +9,7 @@
 #include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
-#include <QWidget>
+#include <QWindow>
 
 #include "platform/drawing_context.h"
 #include "platform/overlay_window.h"
@@ -341,7 +342,9 @@ TEST_F(FixedFont, LinesShareTheirMetricsOnlyWhereTheStyleFontDrawsEveryCharacter
     for (const platform::TextRun& run : context.runs)
       for (const QGlyphRun& glyphs : run.glyphs)
         alone = alone && glyphs.rawFont().familyName() == own.familyName() && glyphs.rawFont().styleName() == own.styleName();
-    if (c.shared) EXPECT_TRUE(alone) << c.name;
+    if (c.shared) {
+      EXPECT_TRUE(alone) << c.name;
+    }
   }
 }
 
@@ -472,14 +475,13 @@ class Probe final : public platform::OverlayWindow {
 TEST(OverlayWindow, IsAFramelessTopWindowThatTakesNeitherFocusNorClicks) {
   Probe overlay;
   ASSERT_EQ(overlay.Create(0, 20, 320, 240), 0);
-  QWidget* widget = overlay.widget();
+  QWindow* widget = overlay.widget();
   ASSERT_NE(widget, nullptr);
-  const Qt::WindowFlags flags = widget->windowFlags();
+  const Qt::WindowFlags flags = widget->flags();
   for (Qt::WindowType flag : {Qt::FramelessWindowHint, Qt::WindowStaysOnTopHint, Qt::WindowTransparentForInput,
                               Qt::WindowDoesNotAcceptFocus})
     EXPECT_TRUE(flags.testFlag(flag)) << flag;
-  EXPECT_TRUE(widget->testAttribute(Qt::WA_TranslucentBackground));
-  EXPECT_TRUE(widget->testAttribute(Qt::WA_ShowWithoutActivating));
+  EXPECT_TRUE(widget->requestedFormat().hasAlpha());
   EXPECT_EQ(widget->geometry(), QRect(0, 20, 320, 240));
   EXPECT_EQ(overlay.Width(), 320);
   EXPECT_EQ(overlay.Height(), 240);
@@ -498,16 +500,18 @@ TEST(OverlayWindow, IsAFramelessTopWindowThatTakesNeitherFocusNorClicks) {
 
   overlay.Show();
   EXPECT_TRUE(overlay.IsShown());
-  EXPECT_FALSE(QGuiApplication::focusWindow() == widget->windowHandle());
+  EXPECT_FALSE(QGuiApplication::focusWindow() == widget);
   EXPECT_EQ(overlay.boundsChanges, 0);  // showing it at the size it was made is no change
 
   // A new size is a bounds change, with a fresh picture of that size; the same size is none.
   widget->resize(200, 100);
+  QCoreApplication::processEvents();  // the window system tells of the new size
   EXPECT_EQ(overlay.boundsChanges, 1);
   EXPECT_EQ(overlay.Width(), 200);
   EXPECT_EQ(overlay.Picture().size(), QSize(200, 100));
   EXPECT_TRUE(inkBounds(overlay.Picture()).isEmpty());
   widget->resize(200, 100);
+  QCoreApplication::processEvents();  // the window system tells of the new size
   EXPECT_EQ(overlay.boundsChanges, 1);
   overlay.Hide();
   EXPECT_FALSE(overlay.IsShown());
