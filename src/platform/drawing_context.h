@@ -3,16 +3,17 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QGlyphRun>
 #include <QList>
 #include <QPointF>
 #include <QRect>
 #include <QRegion>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
-class QImage;
 class QPainter;
 
 namespace platform {
@@ -91,7 +92,10 @@ class DrawingContext {
   double pictureHeight() const;
   QRectF toPicture(const Rect& rect) const;
   void settleWash();
-  void fillPixels(const QRect& area, QRgb pixel);
+  QImage rowsOf(uchar* pixels, int first, int last) const;
+  void inBands(qint64 pixels, const std::function<void(int first, int last)>& work) const;
+  void fillPixels(const std::vector<QRect>& areas, QRgb pixel);
+  void drawPendingGlyphs();
   void lostTrack();
   void mark(const QRect& area);
   void keepMarksFew();
@@ -111,6 +115,11 @@ class DrawingContext {
   std::vector<QRect> markedAreas_;    // the same, a rectangle for each drawing
   std::optional<QRgb> pendingWash_;   // a whole-picture wash not yet painted
   QRegion changed_;
+  struct PendingGlyph {
+    QImage picture;  // shared with the glyph cache, which may let its own go meanwhile
+    QPoint at;
+  };
+  std::vector<PendingGlyph> pendingGlyphs_;
   QRectF textBlock_;   // the boxes of the lines drawn since the last wash, as one rectangle
   QRegion otherFills_;  // the other fills since then
 };

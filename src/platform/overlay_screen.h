@@ -22,6 +22,9 @@ class OverlayScreen {
   virtual QImage makePicture(QSize pixels) = 0;
   /// Whether the screen shows the window's transparency now (a compositing manager runs).
   virtual bool showsTransparency() = 0;
+  /// Whether the window can hold transparency (it was made with it), and that it was made anew.
+  virtual bool windowHasTransparency() { return true; }
+  virtual void windowRemade() {}
   /// The part of the window that shows, in pixels: all of it, or only this region (none when
   /// empty).
   virtual void setShape(const QRegion& shape, bool whole) = 0;

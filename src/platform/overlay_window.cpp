@@ -92,8 +92,14 @@ class OverlaySurface final : public QWindow {
     setTitle(QStringLiteral("Quizmere Overlay"));
     setFlags(overlayWindowFlags());
     setSurfaceType(QSurface::RasterSurface);
+    holdTransparency(true);
+  }
+
+  // A window with transparency where the screen shows it; elsewhere one without is put on the
+  // screen in one copy, where the server would otherwise blend it on.
+  void holdTransparency(bool on) {
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setAlphaBufferSize(8);  // a window with transparency, where the screen can show it
+    format.setAlphaBufferSize(on ? 8 : 0);
     setFormat(format);
   }
 
@@ -184,6 +190,7 @@ int OverlayWindow::Create(int left, int top, int width, int height) {
 void OverlayWindow::Show() {
   if (!surface_) return;
   const QRegion converted = adaptToScreen();
+  fitWindowToScreen();
   surface_->show();
   present(converted);
   screen_->restack();
@@ -200,6 +207,7 @@ DrawingContext& OverlayWindow::Context() {
     // A drawing begins: it is made for the screen as the screen is now.
     drawing_ = true;
     drawingTranslucent_ = screen_->showsTransparency();
+    fitWindowToScreen();
     context_.setWashesOpaque(!drawingTranslucent_);
   }
   return context_;
@@ -281,6 +289,23 @@ QRegion OverlayWindow::adaptToScreen() {
   }
   form_ = Form::Band;
   return block;
+}
+
+// Makes the window anew when it holds transparency where the screen shows none, or the other
+// way round. The picture stays as it is.
+void OverlayWindow::fitWindowToScreen() {
+  const bool wanted = screen_->showsTransparency();
+  if (wanted == screen_->windowHasTransparency()) return;
+  const bool shown = surface_->isVisible();
+  surface_->destroy();
+  surface_->holdTransparency(wanted);
+  surface_->create();
+  screen_->windowRemade();
+  windowShapeSet_ = false;
+  onScreen_ = QRegion();
+  if (shown && !surface_->isVisible()) surface_->show();
+  present(QRegion());
+  if (shown) screen_->restack();
 }
 
 void OverlayWindow::surfaceExposed() {

@@ -73,6 +73,7 @@ class OverlayWindow {
   void transparencyChanged();
   void programWindowShown();
   QRegion adaptToScreen();
+  void fitWindowToScreen();
   void present(const QRegion& changed);
   QRegion shapeOf(Form form) const;
   QRegion toPixels(const QRegion& points) const;

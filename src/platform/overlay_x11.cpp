@@ -70,33 +70,43 @@ std::vector<QRect> rowsOf(const QRegion& area) {
 
 class X11OverlayScreen final : public OverlayScreen, public QAbstractNativeEventFilter {
  public:
-  X11OverlayScreen(Display* display, ::Window window, QWindow& surface, const XWindowAttributes& attributes)
-      : display_(display), window_(window), surface_(surface), visual_(attributes.visual), depth_(attributes.depth) {
-    gc_ = XCreateGC(display_, window_, 0, nullptr);
+  X11OverlayScreen(Display* display, QWindow& surface, const XWindowAttributes& attributes)
+      : display_(display), surface_(surface) {
+    bindWindow(attributes);
     int majorVersion = 0, minorVersion = 0;
     Bool pixmaps = False;
     shmAvailable_ = XShmQueryVersion(display_, &majorVersion, &minorVersion, &pixmaps) != 0;
     int shapeEvent = 0, shapeError = 0;
     shapeAvailable_ = XShapeQueryExtension(display_, &shapeEvent, &shapeError) != 0;
-    const QByteArray selection = "_NET_WM_CM_S" + QByteArray::number(XScreenNumberOfScreen(attributes.screen));
+    const int screen = XScreenNumberOfScreen(attributes.screen);
+    XVisualInfo argb{};
+    argbAvailable_ = XMatchVisualInfo(display_, screen, 32, TrueColor, &argb) != 0;
+    const QByteArray selection = "_NET_WM_CM_S" + QByteArray::number(screen);
     compositorSelection_ = XInternAtom(display_, selection.constData(), False);
     int fixesError = 0;
     if (XFixesQueryExtension(display_, &fixesEvent_, &fixesError)) {
-      XFixesSelectSelectionInput(display_, window_, compositorSelection_,
+      // Told on a window of its own, which stays while the overlay's own is made anew.
+      XSetWindowAttributes none{};
+      listener_ = XCreateWindow(display_, RootWindow(display_, screen), -1, -1, 1, 1, 0, 0, InputOnly,
+                                CopyFromParent, 0, &none);
+      XFixesSelectSelectionInput(display_, listener_, compositorSelection_,
                                  XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
                                      XFixesSelectionClientCloseNotifyMask);
       QCoreApplication::instance()->installNativeEventFilter(this);
     } else {
       fixesEvent_ = -1;
     }
-    translucent_ = showsTransparency();
     XFlush(display_);
   }
 
   ~X11OverlayScreen() override {
     if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->removeNativeEventFilter(this);
     freePicture();
-    if (talking()) XFreeGC(display_, gc_);
+    if (talking()) {
+      XFreeGC(display_, gc_);
+      if (listener_ != 0) XDestroyWindow(display_, listener_);
+      XFlush(display_);
+    }
   }
 
   X11OverlayScreen(const X11OverlayScreen&) = delete;
@@ -124,7 +134,27 @@ class X11OverlayScreen final : public OverlayScreen, public QAbstractNativeEvent
   }
 
   bool showsTransparency() override {
-    return depth_ == 32 && XGetSelectionOwner(display_, compositorSelection_) != 0;
+    return argbAvailable_ && XGetSelectionOwner(display_, compositorSelection_) != 0;
+  }
+
+  bool windowHasTransparency() override { return depth_ == 32; }
+
+  // The same picture on the window made anew, of another depth: only the description of the
+  // picture's memory for the window changes.
+  void windowRemade() override {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, static_cast<::Window>(surface_.winId()), &attributes)) return;
+    XFreeGC(display_, gc_);
+    bindWindow(attributes);
+    if (image_ == nullptr) return;
+    const int width = image_->width;
+    const int height = image_->height;
+    image_->data = nullptr;
+    XDestroyImage(image_);
+    image_ = shared_ ? XShmCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, segment_.shmaddr,
+                                       &segment_, static_cast<unsigned>(width), static_cast<unsigned>(height))
+                     : XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0, plain_,
+                                    static_cast<unsigned>(width), static_cast<unsigned>(height), 32, width * 4);
   }
 
   void setShape(const QRegion& shape, bool whole) override {
@@ -197,11 +227,12 @@ class X11OverlayScreen final : public OverlayScreen, public QAbstractNativeEvent
     if (fixesEvent_ < 0 || eventType != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     if ((event->response_type & 0x7f) != fixesEvent_ + XFixesSelectionNotify) return false;
-    // Told outside the handling of X's events, which the overlay's answer would otherwise nest in.
+    // Told once, outside the handling of X's events, which the overlay's answer would otherwise
+    // nest in; the overlay asks the owner anew then.
+    if (told_) return false;
+    told_ = true;
     QTimer::singleShot(0, &guard_, [this] {
-      const bool now = showsTransparency();
-      if (now == translucent_) return;
-      translucent_ = now;
+      told_ = false;
       if (onTransparencyChange) onTransparencyChange();
     });
     return false;
@@ -210,6 +241,13 @@ class X11OverlayScreen final : public OverlayScreen, public QAbstractNativeEvent
  private:
   // Whether the X connection is still there to be talked to: at the very end it is not.
   bool talking() const { return QCoreApplication::instance() != nullptr; }
+
+  void bindWindow(const XWindowAttributes& attributes) {
+    window_ = static_cast<::Window>(surface_.winId());
+    visual_ = attributes.visual;
+    depth_ = attributes.depth;
+    gc_ = XCreateGC(display_, window_, 0, nullptr);
+  }
 
   QImage sharedPicture(QSize pixels) {
     image_ = XShmCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, nullptr, &segment_,
@@ -306,16 +344,18 @@ class X11OverlayScreen final : public OverlayScreen, public QAbstractNativeEvent
   }
 
   Display* display_;
-  ::Window window_;
   QWindow& surface_;
-  Visual* visual_;
-  int depth_;
+  ::Window window_ = 0;
+  Visual* visual_ = nullptr;
+  int depth_ = 0;
   GC gc_ = nullptr;
+  bool argbAvailable_ = false;
+  ::Window listener_ = 0;
   bool shmAvailable_ = false;
   bool shapeAvailable_ = false;
   Atom compositorSelection_ = 0;
   int fixesEvent_ = -1;
-  bool translucent_ = false;
+  bool told_ = false;
   XImage* image_ = nullptr;
   XShmSegmentInfo segment_{};
   bool shared_ = false;
@@ -339,7 +379,7 @@ std::unique_ptr<OverlayScreen> makeX11OverlayScreen(QWindow& window) {
                           visual->blue_mask == 0xff && (attributes.depth == 32 || attributes.depth == 24) &&
                           (ImageByteOrder(display) == LSBFirst) == hostIsLittleEndian();
   if (!sameLayout) return nullptr;
-  return std::make_unique<X11OverlayScreen>(display, id, window, attributes);
+  return std::make_unique<X11OverlayScreen>(display, window, attributes);
 }
 
 }  // namespace platform

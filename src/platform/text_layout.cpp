@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMutex>
 #include <QRawFont>
 #include <QStringView>
 #include <QTextLayout>
@@ -55,6 +56,8 @@ bool drawsEveryCharacter(const QString& text, const QFont& font) {
     QString fontKey;
     bool yes = false;
   };
+  static QMutex guard;  // the renderer's passes ask from several threads
+  const QMutexLocker locked(&guard);
   static Answer last;
   const QString key = font.family() + QString::number(font.weight()) + QString::number(font.style());
   if (last.text.constData() == text.constData() && last.text.size() == text.size() && last.fontKey == key) return last.yes;

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
+#include <QThread>
+#include <functional>
 #include <QWindow>
 
 #include "platform/drawing_context.h"
@@ -535,6 +537,222 @@ TEST(OverlayWindow, AWindowThatCouldNotBeMadeDoesNothingHarmful) {
     EXPECT_EQ(overlay.Height(), 0);
     EXPECT_TRUE(overlay.Picture().isNull());
   }
+}
+
+// ---- On an X server (CTest runs these once more under Xvfb, on Qt's xcb platform)
+
+}  // namespace
+
+#include <QtGui/qguiapplication_platform.h>
+
+// Xlib last: its macros would break the Qt headers.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+
+namespace {
+
+Display* qtDisplay() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 != nullptr ? x11->display() : nullptr;
+}
+
+// Lets Qt and the X server do what was asked until the condition holds, up to a few seconds.
+bool settles(const std::function<bool()>& condition) {
+  for (int i = 0; i < 400; ++i) {
+    XSync(qtDisplay(), 0);
+    QCoreApplication::processEvents();
+    if (condition()) return true;
+    QThread::msleep(5);
+  }
+  return condition();
+}
+
+// The colour of a pixel of the whole screen, as the X server shows it.
+QRgb screenPixel(int x, int y) {
+  Display* display = qtDisplay();
+  XSync(display, 0);
+  XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+  if (image == nullptr) return 0;
+  const unsigned long pixel = XGetPixel(image, 0, 0);
+  XDestroyImage(image);
+  return qRgb(static_cast<int>((pixel >> 16) & 0xff), static_cast<int>((pixel >> 8) & 0xff), static_cast<int>(pixel & 0xff));
+}
+
+// The rectangles of the window's bounding shape; the whole window when it has none.
+QRegion boundingShape(QWindow* window) {
+  Display* display = qtDisplay();
+  XSync(display, 0);
+  int count = 0, ordering = 0;
+  XRectangle* rects = XShapeGetRectangles(display, static_cast<::Window>(window->winId()), ShapeBounding, &count, &ordering);
+  QRegion shape;
+  for (int i = 0; i < count; ++i) shape += QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+  if (rects != nullptr) XFree(rects);
+  return shape;
+}
+
+bool near(QRgb a, QRgb b) {
+  return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2 && std::abs(qBlue(a) - qBlue(b)) <= 2;
+}
+
+// A compositing manager as far as the overlay can tell: the owner of its selection.
+class CompositorSelection {
+ public:
+  CompositorSelection() : display_(XOpenDisplay(nullptr)) {
+    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(display_, XInternAtom(display_, "_NET_WM_CM_S0", 0), window_, CurrentTime);
+    XSync(display_, 0);
+  }
+  ~CompositorSelection() { XCloseDisplay(display_); }  // the selection goes with its client
+  CompositorSelection(const CompositorSelection&) = delete;
+  CompositorSelection& operator=(const CompositorSelection&) = delete;
+
+ private:
+  Display* display_;
+  ::Window window_ = 0;
+};
+
+class X11Overlay : public FixedFont {
+ protected:
+  void SetUp() override {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+      if (qEnvironmentVariableIsSet("QUIZMERE_EXPECT_X11")) FAIL() << "not on Qt's xcb platform under Xvfb";
+      GTEST_SKIP() << "no X server here; CTest runs these once more under Xvfb";
+    }
+    FixedFont::SetUp();
+    ASSERT_EQ(XGetSelectionOwner(qtDisplay(), XInternAtom(qtDisplay(), "_NET_WM_CM_S0", 0)), 0UL)
+        << "a compositing manager runs on this X server";
+  }
+
+  // The overlay's drawing: a wash over all of it and a line of text across its middle.
+  static void drawLine(platform::OverlayWindow& overlay, const QString& text) {
+    const QImage shape(overlay.Width(), overlay.Height(), QImage::Format_ARGB32_Premultiplied);
+    washAndWrite(overlay.Context(), shape, text, qRgba(247, 230, 84, 102));
+    overlay.Flush();
+  }
+};
+
+TEST_F(X11Overlay, WithoutACompositorItShowsNothingUntilDrawnThenTheTextOnABandOfItsBlock) {
+  const QRgb screen = screenPixel(620, 320);
+  Probe overlay;
+  ASSERT_EQ(overlay.Create(0, 20, 640, 400), 0);
+  overlay.Show();
+  ASSERT_TRUE(settles([&] { return overlay.widget()->isExposed() || boundingShape(overlay.widget()).isEmpty(); }));
+  EXPECT_TRUE(boundingShape(overlay.widget()).isEmpty()) << "shown before anything was drawn";
+  EXPECT_EQ(screenPixel(620, 320), screen);
+
+  drawLine(overlay, QStringLiteral("Montpelier"));
+  const QRegion block = overlay.Showing();
+  ASSERT_FALSE(block.isEmpty());
+  EXPECT_EQ(block.rectCount(), 1);
+  EXPECT_LT(block.boundingRect().width() * block.boundingRect().height(), 640 * 400 / 4);
+  ASSERT_TRUE(settles([&] { return boundingShape(overlay.widget()) == block; }));
+
+  // The band is opaque: the wash as it looks over white. Beside it the screen shows as it was.
+  const QRect band = block.boundingRect().translated(0, 20);
+  const QRgb light = qRgb(252, 245, 187);
+  int bandPixels = 0, textPixels = 0;
+  for (int x = band.left() + 1; x < band.right(); x += 3) {
+    const QRgb pixel = screenPixel(x, band.top() + 2);
+    bandPixels += near(pixel, light) ? 1 : 0;
+    const QRgb middle = screenPixel(x, band.center().y());
+    textPixels += qRed(middle) + qGreen(middle) + qBlue(middle) < 30 ? 1 : 0;
+    // What shows is the window's one picture, as drawn.
+    const QRgb drawn = overlay.Picture().pixel(x, band.center().y() - 20);
+    EXPECT_EQ(qAlpha(drawn), 255);
+    EXPECT_TRUE(near(middle, drawn)) << x;
+  }
+  EXPECT_GT(bandPixels, band.width() / 3 * 8 / 10);
+  EXPECT_GT(textPixels, 0);
+  EXPECT_EQ(screenPixel(620, 320), screen);
+  EXPECT_EQ(screenPixel(band.center().x(), band.top() - 3), screenPixel(band.center().x(), 10));
+
+  // A shorter text shrinks the band to its own block; an empty one shows nothing.
+  drawLine(overlay, QStringLiteral("Salem"));
+  EXPECT_LT(overlay.Showing().boundingRect().width(), block.boundingRect().width());
+  ASSERT_TRUE(settles([&] { return boundingShape(overlay.widget()) == overlay.Showing(); }));
+  drawLine(overlay, QString());
+  EXPECT_TRUE(overlay.Showing().isEmpty());
+  ASSERT_TRUE(settles([&] { return boundingShape(overlay.widget()).isEmpty(); }));
+}
+
+TEST_F(X11Overlay, FollowsACompositorThatComesAndGoes) {
+  Probe overlay;
+  ASSERT_EQ(overlay.Create(0, 20, 640, 400), 0);
+  overlay.Show();
+  auto compositor = std::make_unique<CompositorSelection>();
+
+  // Drawn while it runs, the whole picture shows, translucent as drawn.
+  drawLine(overlay, QStringLiteral("Harrisburg"));
+  EXPECT_EQ(overlay.Showing(), QRegion(0, 0, 640, 400));
+  EXPECT_EQ(overlay.Picture().pixel(5, 5), qRgba(99, 92, 34, 102));
+  ASSERT_TRUE(settles([&] { return boundingShape(overlay.widget()) == QRegion(0, 0, 640, 400); }));
+
+  // It goes: at once the picture becomes the text on its band, before any new drawing.
+  const QRect text = QRect(0, 0, 640, 400).intersected(overlay.Picture().rect());
+  compositor.reset();
+  ASSERT_TRUE(settles([&] { return overlay.Showing() != QRegion(0, 0, 640, 400); }));
+  const QRect band = overlay.Showing().boundingRect();
+  EXPECT_LT(band.height(), text.height() / 2);
+  EXPECT_TRUE(settles([&] { return boundingShape(overlay.widget()) == overlay.Showing(); }));
+  EXPECT_EQ(overlay.Picture().pixel(band.left() + 1, band.top() + 1), qRgba(252, 245, 187, 255));
+  EXPECT_TRUE(near(screenPixel(band.left() + 1, band.top() + 21), qRgb(252, 245, 187)));
+
+  // It comes again: the band stays until the next drawing, which is made for it.
+  compositor = std::make_unique<CompositorSelection>();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(overlay.Showing().boundingRect(), band);
+  drawLine(overlay, QStringLiteral("Harrisburg"));
+  EXPECT_EQ(overlay.Showing(), QRegion(0, 0, 640, 400));
+
+  // And a Show decides anew too: hidden while it went, shown again without a drawing.
+  overlay.Hide();
+  compositor.reset();
+  XSync(qtDisplay(), 0);
+  overlay.Show();
+  EXPECT_EQ(overlay.Showing().boundingRect(), band);
+}
+
+TEST_F(X11Overlay, LiesAboveOtherProgramsWindowsAndBelowThisProgramsOwn) {
+  // Another program's window, and one of this program's, on a server without a window manager.
+  Display* other = XOpenDisplay(nullptr);
+  const ::Window theirs = XCreateSimpleWindow(other, DefaultRootWindow(other), 100, 100, 300, 200, 0, 0, 0);
+  XMapWindow(other, theirs);
+  XSync(other, 0);
+  QWindow ours;
+  ours.setGeometry(200, 200, 200, 100);
+  ours.show();
+
+  Probe overlay;
+  ASSERT_EQ(overlay.Create(0, 20, 640, 400), 0);
+  overlay.Show();
+  const auto order = [&] {
+    Display* display = qtDisplay();
+    XSync(display, 0);
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    std::vector<::Window> stack(children, children + count);
+    XFree(children);
+    const auto at = [&](::Window w) { return std::find(stack.begin(), stack.end(), w) - stack.begin(); };
+    return std::vector<long>{at(theirs), at(static_cast<::Window>(overlay.widget()->winId())),
+                             at(static_cast<::Window>(ours.winId()))};
+  };
+  const auto rising = [&] {
+    const std::vector<long> o = order();
+    return o[0] < o[1] && o[1] < o[2];
+  };
+  EXPECT_TRUE(settles(rising));
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();  // the program's window exposed
+  EXPECT_TRUE(rising());
+
+  // The other program's window raised over everything: the overlay goes above it again (this
+  // program's window, below the other one now, stays there).
+  XRaiseWindow(other, theirs);
+  XSync(other, 0);
+  overlay.Show();
+  EXPECT_TRUE(settles([&] { return order()[0] < order()[1]; }));
+  XCloseDisplay(other);
 }
 
 }  // namespace
