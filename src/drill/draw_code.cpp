@@ -1,10 +1,15 @@
 #include "drill/draw_code.h"
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "drill/drill_overlay.h"
 #include "drill/module1.h"
+#include "platform/concurrency.h"
 #include "platform/drawing_context.h"
 #include "platform/text_functions.h"
 #include "platform/text_layout.h"
@@ -47,11 +52,90 @@ struct Lines {
   std::int32_t count = 0;
 };
 
+// How many lines settle a pass once the first line's height is known: with this many, the text
+// is too tall for the window at this size, and at the smallest size the lines drawn are fewer.
+// Breaking the rest of the text could change neither.
+std::int32_t linesThatSettle(std::int32_t h1, std::int32_t height) {
+  if (h1 <= 0) return std::numeric_limits<std::int32_t>::max();
+  const std::int32_t bound = platform::toWhole(kFittingShare * height);
+  const auto fitting = static_cast<std::int32_t>(std::floor(kFittingShare * height / h1));
+  return std::max(fitting, bound / h1) + 1;
+}
+
+// One fitting pass: the text laid out afresh at a size step and broken into lines from its
+// start. The style is the text's style at this pass's size.
+struct Pass {
+  std::int32_t sizeStep = 0;
+  std::unique_ptr<platform::TextStyle> style;
+  std::unique_ptr<platform::TextLayout> layout;  // follows style; it goes before it
+  Lines lines;
+  double descent = 0.0;  // of the pass's latest measurement
+};
+
+Pass layOut(const QString& text, std::int32_t sizeStep, std::int32_t width, std::int32_t windowHeight) {
+  Pass pass;
+  pass.sizeStep = sizeStep;
+  pass.style = std::make_unique<platform::TextStyle>();
+  pass.style->SetTextColor(QColor::fromRgbF(kTextColor.red, kTextColor.green, kTextColor.blue));
+  pass.style->SetBold(true);
+  pass.layout = std::make_unique<platform::TextLayout>();
+  pass.layout->SetText(text);
+  pass.layout->SetRunStyle(*pass.style);
+  const std::int32_t lineWidth = width - kLeftMargin;
+  pass.style->SetSize(static_cast<double>(sizeStep * Module1::get().Scale));
+
+  // The lines past those that settle the pass need not be broken: but the smallest size draws
+  // with the descent of the text's last line, which any line has only when all share it.
+  const auto textLength = static_cast<std::int32_t>(text.size());
+  const bool lastStep = sizeStep == kSmallestSizeStep;
+  std::int32_t settling = std::numeric_limits<std::int32_t>::max();
+  Lines& lines = pass.lines;
+  std::int32_t start = 0;
+  while (start < textLength) {
+    const std::int32_t end = pass.layout->BreakLine(start, static_cast<double>(lineWidth));
+    if (end == start) break;  // no progress: the lines so far stand
+    double before = 0.0;
+    double after = 0.0;
+    double ascent = 0.0;
+    pass.layout->MeasureText(start, end - start, before, after, ascent, pass.descent);
+    lines.ends.push_back(end);
+    lines.heights.push_back(platform::toWhole(ascent + pass.descent));
+    lines.slacks.push_back(platform::toWhole(lineWidth - after));
+    start = end;
+    lines.count += 1;
+    if (lines.count == 1) settling = linesThatSettle(lines.heights[1], windowHeight);
+    if (lines.count >= settling && start < textLength && (!lastStep || pass.layout->LinesShareMetrics())) break;
+  }
+  return pass;
+}
+
+bool fits(const Pass& pass, std::int32_t windowHeight) {
+  return pass.lines.count > 0 && pass.lines.heights[1] * pass.lines.count <= kFittingShare * windowHeight;
+}
+
+// The passes from the first size step down, until one fits or the smallest has been tried.
+// When the first does not fit, the smaller ones are laid out side by side, each as it would be
+// in its turn, and the first of them that fits is laid out once more here: the drawing takes
+// its glyphs from this thread's fonts.
+Pass passThatCounts(const QString& text, std::int32_t width, std::int32_t windowHeight) {
+  Pass first = layOut(text, kFirstSizeStep, width, windowHeight);
+  if (first.lines.count == 0 || fits(first, windowHeight)) return first;
+  std::vector<Pass> smaller(static_cast<size_t>(kFirstSizeStep - kSmallestSizeStep));
+  std::vector<std::function<void()>> jobs;
+  for (size_t i = 0; i < smaller.size(); ++i)
+    jobs.emplace_back([&, i] { smaller[i] = layOut(text, kFirstSizeStep - 1 - static_cast<std::int32_t>(i), width, windowHeight); });
+  platform::RunTogether(jobs);
+  for (Pass& pass : smaller)
+    if (pass.lines.count == 0 || fits(pass, windowHeight) || pass.sizeStep == kSmallestSizeStep)
+      return layOut(text, pass.sizeStep, width, windowHeight);
+  return first;  // not reached: the smallest step ends the passes
+}
+
 }  // namespace
 
-void Draw(platform::DrawingContext& context, std::int32_t width, std::int32_t height) {
-  height = Module1::get().w->Height();
-  std::int32_t sizeStep = kFirstSizeStep;
+// The height given is the window's; the window's own Height is what counts.
+void Draw(platform::DrawingContext& context, std::int32_t width, [[maybe_unused]] std::int32_t height) {
+  const std::int32_t windowHeight = Module1::get().w->Height();
 
   paintBackground();
 
@@ -60,60 +144,24 @@ void Draw(platform::DrawingContext& context, std::int32_t width, std::int32_t he
 
   // A QString holds UTF-16 already: the layout's offsets count its code units.
   const QString text = Module1::get().TheText;
-  const auto textLength = static_cast<std::int32_t>(text.size());
-  platform::TextStyle style;
-  style.SetTextColor(QColor::fromRgbF(kTextColor.red, kTextColor.green, kTextColor.blue));
-  style.SetBold(true);
-
-  double descent = 0.0;  // of the latest measurement, carried from line to line and pass to pass
-  std::unique_ptr<platform::TextLayout> layout;
-  Lines lines;
-  std::int32_t h1 = 0;
-  std::int32_t n = 0;
-  for (;;) {
-    layout = std::make_unique<platform::TextLayout>();
-    layout->SetText(text);
-    layout->SetRunStyle(style);
-    const std::int32_t lineWidth = width - kLeftMargin;
-    style.SetSize(static_cast<double>(sizeStep * Module1::get().Scale));
-
-    std::int32_t start = 0;
-    lines.count = 0;
-    while (start < textLength) {
-      const std::int32_t end = layout->BreakLine(start, static_cast<double>(lineWidth));
-      if (end == start) break;  // no progress: the lines so far stand
-      double before = 0.0;
-      double after = 0.0;
-      double ascent = 0.0;
-      layout->MeasureText(start, end - start, before, after, ascent, descent);
-      lines.ends.push_back(end);
-      lines.heights.push_back(platform::toWhole(ascent + descent));
-      lines.slacks.push_back(platform::toWhole(lineWidth - after));
-      start = end;
-      lines.count += 1;
-    }
-
-    n = lines.count;
-    if (n == 0) return;  // nothing to show: the bare background
-    h1 = lines.heights[1];
-    if (h1 * n <= kFittingShare * height) break;
-    sizeStep -= 1;
-    if (sizeStep >= kSmallestSizeStep) {
-      lines = Lines{};
-      continue;
-    }
-    const std::int32_t bound = platform::toWhole(kFittingShare * height);
+  Pass pass = passThatCounts(text, width, windowHeight);
+  const Lines& lines = pass.lines;
+  std::int32_t n = lines.count;
+  if (n == 0) return;  // nothing to show: the bare background
+  const std::int32_t h1 = lines.heights[1];
+  if (!fits(pass, windowHeight)) {
+    // Too tall even at the smallest size: the first lines that fit into the bound.
+    const std::int32_t bound = platform::toWhole(kFittingShare * windowHeight);
     if (bound < h1 * n) n = platform::toWhole(static_cast<double>(bound) / h1);
-    break;
   }
 
-  layout->SetContext(context);
-  double y = static_cast<double>(height + h1 * n) / 2.0;
+  pass.layout->SetContext(context);
+  double y = static_cast<double>(windowHeight + h1 * n) / 2.0;
   std::int32_t lineOffset = 0;
   for (std::int32_t i = 1; i <= n; ++i) {
     const double x = kLeftMargin + platform::toWhole(lines.slacks[i] / 2.0);
-    const double baseline = y + descent - lines.heights[i] / 2.0;
-    layout->DrawText(lineOffset, lines.ends[i] - lineOffset, x, baseline);
+    const double baseline = y + pass.descent - lines.heights[i] / 2.0;
+    pass.layout->DrawText(lineOffset, lines.ends[i] - lineOffset, x, baseline);
     y = y - lines.heights[i];
     lineOffset = lines.ends[i];
   }

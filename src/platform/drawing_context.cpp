@@ -7,6 +7,9 @@
 #include <QRawFont>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+
+#include "platform/concurrency.h"
 
 namespace platform {
 
@@ -17,6 +20,7 @@ class GlyphCache final {
   struct Glyph {
     QImage picture;
     QPoint offset;  // from the glyph's origin on the baseline to the picture's top-left corner
+    QRect ink;      // the outline's extent, from the glyph's origin
   };
 
   const Glyph* find(const QRawFont& font, quint32 index, QRgb color, double pixelRatio) {
@@ -53,6 +57,7 @@ class GlyphCache final {
                      static_cast<int>(std::ceil(ink.height())) + 2 * margin + 1);
     Glyph glyph;
     glyph.offset = area.topLeft();
+    glyph.ink = ink.toAlignedRect();
     glyph.picture = QImage(area.size() * pixelRatio, QImage::Format_ARGB32_Premultiplied);
     glyph.picture.setDevicePixelRatio(pixelRatio);
     glyph.picture.fill(Qt::transparent);
@@ -83,6 +88,12 @@ QRgb blendOver(const QColor& color, QRgb below) {
                mix(qAlpha(above), qAlpha(below)));
 }
 
+// A premultiplied pixel as it looks over white paper.
+QRgb overWhite(QRgb pixel) {
+  const int white = 255 - qAlpha(pixel);
+  return qRgba(qRed(pixel) + white, qGreen(pixel) + white, qBlue(pixel) + white, 255);
+}
+
 }  // namespace
 
 DrawingContext::DrawingContext() : glyphs_(std::make_unique<GlyphCache>()) {}
@@ -103,6 +114,30 @@ void DrawingContext::lostTrack() {
   marks_.clear();
   markedAreas_.clear();
   changed_ = QRegion();
+  startsAfresh();
+}
+
+void DrawingContext::forgetPicture() {
+  Flush();
+  wash_.reset();
+  marks_.clear();
+  markedAreas_.clear();
+}
+
+void DrawingContext::setWashesOpaque(bool on) { washesOpaque_ = on; }
+
+// A wash of the whole picture: nothing else is drawn on it yet.
+void DrawingContext::startsAfresh() {
+  textBlock_ = QRectF();
+  otherFills_ = QRegion();
+}
+
+QRegion DrawingContext::drawnArea() const {
+  if (target_ == nullptr) return QRegion();
+  const QRect whole(QPoint(0, 0), target_->deviceIndependentSize().toSize());
+  QRegion area = otherFills_;
+  if (!textBlock_.isEmpty()) area += textBlock_.toAlignedRect();
+  return area.intersected(whole);
 }
 
 QRegion DrawingContext::takeChanged() {
@@ -114,6 +149,7 @@ QRegion DrawingContext::takeChanged() {
 QPainter* DrawingContext::painter() {
   if (target_ == nullptr || target_->isNull()) return nullptr;
   settleWash();
+  drawPendingGlyphs();
   if (!painter_) {
     painter_ = std::make_unique<QPainter>(target_);
     painter_->setRenderHint(QPainter::TextAntialiasing);
@@ -136,32 +172,99 @@ bool DrawingContext::coversPicture(const QRectF& area) const {
   return target_ != nullptr && area.contains(QRectF(QPointF(0, 0), target_->deviceIndependentSize()));
 }
 
-// Sets the pixels of the area to the premultiplied pixel, through an image that wraps them.
-void DrawingContext::fillPixels(const QRect& area, QRgb pixel) {
-  const double ratio = target_->devicePixelRatio();
-  const QRect pixels = QRect(static_cast<int>(std::floor(area.left() * ratio)),
-                             static_cast<int>(std::floor(area.top() * ratio)),
-                             static_cast<int>(std::ceil(area.width() * ratio)),
-                             static_cast<int>(std::ceil(area.height() * ratio)))
-                           .intersected(target_->rect());
-  if (pixels.isEmpty()) return;
-  QImage part(target_->scanLine(pixels.top()) + pixels.left() * 4, pixels.width(), pixels.height(),
+// The picture's rows from first to last (pixels), as an image of their own over the same
+// memory; pixels is the picture's memory, taken once on the drawing's own thread.
+QImage DrawingContext::rowsOf(uchar* pixels, int first, int last) const {
+  QImage rows(pixels + qsizetype(first) * target_->bytesPerLine(), target_->width(), last - first + 1,
               target_->bytesPerLine(), QImage::Format_ARGB32_Premultiplied);
-  part.fill(pixel);
+  rows.setDevicePixelRatio(target_->devicePixelRatio());
+  return rows;
+}
+
+// Runs the work on bands of the picture's rows side by side, when there is enough of it to be
+// worth the threads: each band is painted by one of them, so none paints a pixel of another's.
+// Bands only where a point is a pixel, so that a band's edges fall between rows.
+void DrawingContext::inBands(qint64 pixels, const std::function<void(int first, int last)>& work) const {
+  const int height = target_->height();
+  constexpr qint64 kWorthSharing = 256 * 1024;
+  const int bands = pixels < kWorthSharing || target_->devicePixelRatio() != 1.0 ? 1 : std::min(JobsAtOnce(), height);
+  if (bands <= 1) {
+    work(0, height - 1);
+    return;
+  }
+  std::vector<std::function<void()>> jobs;
+  for (int i = 0; i < bands; ++i) {
+    const int first = height * i / bands;
+    const int last = height * (i + 1) / bands - 1;
+    jobs.emplace_back([&work, first, last] { work(first, last); });
+  }
+  RunTogether(jobs);
+}
+
+// Sets the pixels of the areas to the premultiplied pixel.
+void DrawingContext::fillPixels(const std::vector<QRect>& areas, QRgb pixel) {
+  const double ratio = target_->devicePixelRatio();
+  std::vector<QRect> inPixels;
+  qint64 count = 0;
+  for (const QRect& area : areas) {
+    const QRect pixels = QRect(static_cast<int>(std::floor(area.left() * ratio)),
+                               static_cast<int>(std::floor(area.top() * ratio)),
+                               static_cast<int>(std::ceil(area.width() * ratio)),
+                               static_cast<int>(std::ceil(area.height() * ratio)))
+                             .intersected(target_->rect());
+    if (pixels.isEmpty()) continue;
+    inPixels.push_back(pixels);
+    count += qint64(pixels.width()) * pixels.height();
+  }
+  uchar* memory = target_->bits();
+  const qsizetype bytesPerLine = target_->bytesPerLine();
+  inBands(count, [&](int first, int last) {
+    const QRect band(0, first, target_->width(), last - first + 1);
+    for (const QRect& pixels : inPixels) {
+      const QRect part = pixels.intersected(band);
+      if (part.isEmpty()) continue;
+      QImage wrapped(memory + part.top() * bytesPerLine + part.left() * 4, part.width(), part.height(), bytesPerLine,
+                     QImage::Format_ARGB32_Premultiplied);
+      wrapped.fill(pixel);
+    }
+  });
+}
+
+// Draws the glyphs whose drawing was put off, in the order they came, band by band.
+void DrawingContext::drawPendingGlyphs() {
+  if (pendingGlyphs_.empty()) return;
+  endPainting();
+  const double ratio = target_->devicePixelRatio();
+  qint64 count = 0;
+  for (const PendingGlyph& glyph : pendingGlyphs_)
+    count += qint64(glyph.picture.width()) * glyph.picture.height();
+  uchar* memory = target_->bits();
+  inBands(count, [&](int first, int last) {
+    QImage rows = rowsOf(memory, first, last);
+    const double top = first / ratio;
+    const QRectF band(0, top, rows.deviceIndependentSize().width(), rows.deviceIndependentSize().height());
+    QPainter painter(&rows);
+    for (const PendingGlyph& glyph : pendingGlyphs_) {
+      const QRectF placed(glyph.at, glyph.picture.deviceIndependentSize());
+      if (!placed.intersects(band)) continue;
+      painter.drawImage(QPointF(glyph.at.x(), glyph.at.y() - top), glyph.picture);
+    }
+  });
+  pendingGlyphs_.clear();
 }
 
 // Paints a wash that was asked for, repainting only what differs when the colour is the same.
 void DrawingContext::settleWash() {
   if (!pendingWash_) return;
-  const QRgb pixel = *pendingWash_;
+  const QRgb pixel = washesOpaque_ ? overWhite(*pendingWash_) : *pendingWash_;
   pendingWash_.reset();
   endPainting();
   const QRect whole(QPoint(0, 0), target_->deviceIndependentSize().toSize());
   if (wash_ == pixel) {
-    for (const QRect& mark : marks_) fillPixels(mark, pixel);
+    fillPixels(marks_, pixel);
     for (const QRect& area : markedAreas_) changed_ += area;
   } else {
-    target_->fill(pixel);
+    fillPixels({whole}, pixel);
     changed_ = QRegion(whole);
   }
   wash_ = pixel;
@@ -175,6 +278,7 @@ void DrawingContext::ClearRect(const Rect& rect) {
   if (coversPicture(area)) {
     endPainting();
     pendingWash_ = qRgba(0, 0, 0, 0);
+    startsAfresh();
     return;
   }
   QPainter* p = painter();
@@ -182,6 +286,7 @@ void DrawingContext::ClearRect(const Rect& rect) {
   p->fillRect(area, Qt::transparent);
   p->setCompositionMode(QPainter::CompositionMode_SourceOver);
   mark(area.toAlignedRect());
+  otherFills_ += area.toAlignedRect();
 }
 
 void DrawingContext::SetRGBFillColor(double red, double green, double blue, double alpha) {
@@ -189,10 +294,8 @@ void DrawingContext::SetRGBFillColor(double red, double green, double blue, doub
                            static_cast<float>(alpha));
 }
 
-void DrawingContext::SetRGBStrokeColor(double red, double green, double blue, double alpha) {
-  stroke_ = QColor::fromRgbF(static_cast<float>(red), static_cast<float>(green), static_cast<float>(blue),
-                             static_cast<float>(alpha));
-}
+// Nothing is stroked: the colour is taken and has no use.
+void DrawingContext::SetRGBStrokeColor(double, double, double, double) {}
 
 void DrawingContext::FillRect(const Rect& rect) {
   if (target_ == nullptr || target_->isNull()) return;
@@ -208,61 +311,81 @@ void DrawingContext::FillRect(const Rect& rect) {
     marks_.clear();
     markedAreas_.clear();
     changed_ = QRegion(area.toAlignedRect());
+    startsAfresh();
   } else {
     mark(area.toAlignedRect());
+    otherFills_ += area.toAlignedRect();
   }
 }
 
 void DrawingContext::Flush() {
-  if (target_ != nullptr && !target_->isNull()) settleWash();
+  if (target_ != nullptr && !target_->isNull()) {
+    settleWash();
+    drawPendingGlyphs();
+  }
   endPainting();
 }
 
 void DrawingContext::DrawTextRun(const TextRun& run) {
-  QPainter* p = painter();
-  if (p == nullptr) return;
+  if (target_ == nullptr || target_->isNull()) return;
+  settleWash();
   const double ratio = target_->devicePixelRatio();
   const QPointF baseline = QPointF(run.x, pictureHeight() - run.y) - run.glyphOrigin;
   const QRgb color = run.color.rgba();
-  p->setPen(run.color);
   QRect inked;
+  QRect outlines;  // of the glyphs themselves, without the room kept for their antialiasing
   for (const QGlyphRun& glyphRun : run.glyphs) {
     const QRawFont font = glyphRun.rawFont();
     const QList<quint32> indexes = glyphRun.glyphIndexes();
     const QList<QPointF> positions = glyphRun.positions();
     // Qt keeps glyphs up to this size drawn already and draws a line of them at once.
     const bool qtKeepsThem = font.pixelSize() * ratio <= kQtKeptGlyphSize;
-    if (qtKeepsThem) p->drawGlyphRun(baseline, glyphRun);
+    if (qtKeepsThem) {
+      QPainter* p = painter();
+      p->setPen(run.color);
+      p->drawGlyphRun(baseline, glyphRun);
+    }
     for (qsizetype i = 0; i < indexes.size(); ++i) {
       const QPointF origin = baseline + positions[i];
       const GlyphCache::Glyph* glyph = qtKeepsThem ? nullptr : glyphs_->find(font, indexes[i], color, ratio);
       if (glyph == nullptr) {
         if (!qtKeepsThem) {
-          // Too large to keep: drawn from its outline.
+          // Too large to keep: drawn from its outline, after those drawn before it.
           QGlyphRun one;
           one.setRawFont(font);
           one.setGlyphIndexes({indexes[i]});
           one.setPositions({QPointF(0, 0)});
+          QPainter* p = painter();
+          p->setPen(run.color);
           p->drawGlyphRun(origin, one);
         }
+        const QRect outline = font.boundingRect(indexes[i]).translated(origin).toAlignedRect();
         // Antialiasing reaches a little past the outline.
-        const QRect ink = font.boundingRect(indexes[i]).translated(origin).toAlignedRect().adjusted(-2, -2, 2, 2);
+        const QRect ink = outline.adjusted(-2, -2, 2, 2);
         marks_.push_back(ink);
         inked |= ink;
+        outlines |= outline;
         continue;
       }
       const QPoint at(static_cast<int>(std::lround(origin.x())) + glyph->offset.x(),
                       static_cast<int>(std::lround(origin.y())) + glyph->offset.y());
-      p->drawImage(at, glyph->picture);
+      // Drawn with the others at the end, side by side: a line of large glyphs is much to blend.
+      endPainting();
+      pendingGlyphs_.push_back({glyph->picture, at});
       const QRect placed(at, glyph->picture.deviceIndependentSize().toSize());
       marks_.push_back(placed);
       inked |= placed;
+      outlines |= glyph->ink.translated(at - glyph->offset);
     }
   }
   if (!inked.isEmpty()) {
     markedAreas_.push_back(inked);
     changed_ += inked;
   }
+  // The line's box, counted from the top, and any of its glyphs that reaches past it.
+  QRectF box(run.x, pictureHeight() - run.y - run.ascent, run.width, run.ascent + run.descent);
+  if (!outlines.isEmpty()) box = box.isEmpty() ? QRectF(outlines) : box.united(QRectF(outlines));
+  if (!box.isEmpty()) textBlock_ = textBlock_.isEmpty() ? box : textBlock_.united(box);
   keepMarksFew();
 }
 

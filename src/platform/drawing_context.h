@@ -3,16 +3,17 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QGlyphRun>
 #include <QList>
 #include <QPointF>
 #include <QRect>
 #include <QRegion>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
-class QImage;
 class QPainter;
 
 namespace platform {
@@ -35,6 +36,9 @@ struct TextRun {
   double x = 0;  // where the baseline starts, in the context's coordinates
   double y = 0;
   double pointSize = 0;
+  double ascent = 0;  // the line's extent above and below the baseline, and its advance
+  double descent = 0;
+  double width = 0;
   QColor color;
   QList<QGlyphRun> glyphs;  // placed with the baseline's start at glyphOrigin
   QPointF glyphOrigin;
@@ -65,6 +69,16 @@ class DrawingContext {
   /// Draws one line of text; the text layout hands its lines over here.
   virtual void DrawTextRun(const TextRun& run);
 
+  /// For a screen that shows no transparency: a wash of the whole picture is painted as it
+  /// looks over white paper, opaque, and what is drawn on it stays opaque.
+  void setWashesOpaque(bool on);
+  /// Where anything but a wash of the whole picture was drawn since the last one, in the
+  /// picture's coordinates counted from the top: the block of the text's lines (their boxes,
+  /// and a glyph's outline where it reaches past them) and the other fills.
+  QRegion drawnArea() const;
+  /// What the context knows of the picture no longer holds (it was changed from outside).
+  void forgetPicture();
+
   /// Points the context at another picture, or none; what is pending is finished first.
   void setTarget(QImage* target);
   /// The part of the picture that changed since the last call, in the picture's coordinates
@@ -78,15 +92,19 @@ class DrawingContext {
   double pictureHeight() const;
   QRectF toPicture(const Rect& rect) const;
   void settleWash();
-  void fillPixels(const QRect& area, QRgb pixel);
+  QImage rowsOf(uchar* pixels, int first, int last) const;
+  void inBands(qint64 pixels, const std::function<void(int first, int last)>& work) const;
+  void fillPixels(const std::vector<QRect>& areas, QRgb pixel);
+  void drawPendingGlyphs();
   void lostTrack();
   void mark(const QRect& area);
   void keepMarksFew();
+  void startsAfresh();
 
   QImage* target_ = nullptr;
   std::unique_ptr<QPainter> painter_;
   QColor fill_ = Qt::black;
-  QColor stroke_ = Qt::black;
+  bool washesOpaque_ = false;
   std::unique_ptr<GlyphCache> glyphs_;
 
   // Washing the whole picture in one colour is the common drawing, and the pictures are large:
@@ -97,6 +115,13 @@ class DrawingContext {
   std::vector<QRect> markedAreas_;    // the same, a rectangle for each drawing
   std::optional<QRgb> pendingWash_;   // a whole-picture wash not yet painted
   QRegion changed_;
+  struct PendingGlyph {
+    QImage picture;  // shared with the glyph cache, which may let its own go meanwhile
+    QPoint at;
+  };
+  std::vector<PendingGlyph> pendingGlyphs_;
+  QRectF textBlock_;   // the boxes of the lines drawn since the last wash, as one rectangle
+  QRegion otherFills_;  // the other fills since then
 };
 
 }  // namespace platform

@@ -1,11 +1,19 @@
 #include "platform/overlay_window.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
+#include <QEvent>
+#include <QExposeEvent>
 #include <QGuiApplication>
-#include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScreen>
-#include <QWidget>
+#include <QSurfaceFormat>
+#include <QTimer>
+#include <QWindow>
+#include <cmath>
+
+#include "platform/overlay_screen.h"
 
 namespace platform {
 namespace {
@@ -20,52 +28,117 @@ Qt::WindowFlags overlayWindowFlags() {
                           Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus |
                           Qt::NoDropShadowWindowHint;
   // Left to a window manager the overlay would be framed, moved inside the work area and
-  // offered the focus; unmanaged it stays where it is put, above the managed windows.
+  // offered the focus; unmanaged it stays where it is put, and it places itself among the
+  // windows.
   if (onX11()) flags |= Qt::X11BypassWindowManagerHint;
   return flags;
 }
 
-QImage blankPicture(QSize size, double pixelRatio) {
-  QImage picture(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
-  if (picture.isNull()) return picture;
-  picture.setDevicePixelRatio(pixelRatio);
-  picture.fill(Qt::transparent);
-  return picture;
-}
+// Qt's way to the screen: the picture is copied into the window's backing store.
+class QtOverlayScreen final : public OverlayScreen {
+ public:
+  explicit QtOverlayScreen(QWindow& window) : window_(window), store_(&window) {}
+
+  QImage makePicture(QSize pixels) override {
+    QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (!picture.isNull()) picture.fill(Qt::transparent);
+    return picture;
+  }
+
+  bool showsTransparency() override { return true; }
+
+  // A screen that shows transparency needs no shape: where nothing is drawn the picture is
+  // transparent.
+  void setShape(const QRegion&, bool) override {}
+
+  void put(const QImage& picture, const QRegion& area) override {
+    const double ratio = picture.devicePixelRatio();
+    if (store_.size() != window_.size()) store_.resize(window_.size());
+    QRegion points;
+    for (const QRect& rect : area)
+      points += QRect(QPoint(static_cast<int>(std::floor(rect.left() / ratio)), static_cast<int>(std::floor(rect.top() / ratio))),
+                      QPoint(static_cast<int>(std::ceil((rect.right() + 1) / ratio)) - 1,
+                             static_cast<int>(std::ceil((rect.bottom() + 1) / ratio)) - 1));
+    store_.beginPaint(points);
+    {
+      QPainter painter(store_.paintDevice());
+      painter.setCompositionMode(QPainter::CompositionMode_Source);
+      for (const QRect& rect : points)
+        painter.drawImage(QRectF(rect), picture,
+                          QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio));
+    }
+    store_.endPaint();
+    store_.flush(points);
+  }
+
+  void restack() override { window_.raise(); }
+
+ private:
+  QWindow& window_;
+  QBackingStore store_;
+};
 
 }  // namespace
 
-class OverlaySurface final : public QWidget {
+std::unique_ptr<OverlayScreen> makeQtOverlayScreen(QWindow& window) {
+  return std::make_unique<QtOverlayScreen>(window);
+}
+
+class OverlaySurface final : public QWindow {
  public:
-  explicit OverlaySurface(OverlayWindow& owner) : QWidget(nullptr, overlayWindowFlags()), owner_(owner) {
-    // All of these must be in place before the window is first shown.
+  explicit OverlaySurface(OverlayWindow& owner) : owner_(owner) {
+    // All of these must be in place before the window is made on the screen.
     setObjectName(QStringLiteral("overlay"));
-    setWindowTitle(QStringLiteral("Quizmere Overlay"));
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
-    if (onX11()) setAttribute(Qt::WA_X11DoNotAcceptFocus);
-    setFocusPolicy(Qt::NoFocus);
+    setTitle(QStringLiteral("Quizmere Overlay"));
+    setFlags(overlayWindowFlags());
+    setSurfaceType(QSurface::RasterSurface);
+    holdTransparency(true);
+  }
+
+  // A window with transparency where the screen shows it; elsewhere one without is put on the
+  // screen in one copy, where the server would otherwise blend it on.
+  void holdTransparency(bool on) {
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setAlphaBufferSize(on ? 8 : 0);
+    setFormat(format);
   }
 
  protected:
-  void paintEvent(QPaintEvent* event) override {
-    QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    const double ratio = owner_.picture_.devicePixelRatio();
-    for (const QRect& area : event->region())
-      painter.drawImage(QRectF(area), owner_.picture_,
-                        QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio));
+  void exposeEvent(QExposeEvent*) override {
+    if (isExposed()) owner_.surfaceExposed();
   }
 
-  void resizeEvent(QResizeEvent* event) override {
-    QWidget::resizeEvent(event);
-    owner_.surfaceResized(size(), devicePixelRatioF());
+  void resizeEvent(QResizeEvent*) override { owner_.surfaceResized(size(), devicePixelRatio()); }
+
+ private:
+  OverlayWindow& owner_;
+};
+
+// Watches for the program's other windows coming onto the screen, which the overlay must not
+// cover: a message box that a drill shows comes above it.
+class ProgramWindowWatch final : public QObject {
+ public:
+  explicit ProgramWindowWatch(OverlayWindow& owner) : owner_(owner) {
+    if (QCoreApplication::instance() != nullptr) QCoreApplication::instance()->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() != QEvent::Expose) return false;
+    auto* window = qobject_cast<QWindow*>(object);
+    if (window == nullptr || window == owner_.widget() || !window->isTopLevel() || pending_) return false;
+    pending_ = true;
+    // The window manager has framed and placed the window by the time it is exposed; the
+    // overlay goes below it once this event is done with.
+    QTimer::singleShot(0, this, [this] {
+      pending_ = false;
+      owner_.programWindowShown();
+    });
+    return false;
   }
 
  private:
   OverlayWindow& owner_;
+  bool pending_ = false;
 };
 
 OverlayWindow::OverlayWindow() = default;
@@ -76,6 +149,9 @@ OverlayWindow::~OverlayWindow() {
 }
 
 void OverlayWindow::discardSurface() {
+  watch_.reset();
+  picture_ = QImage();  // before the memory under it goes
+  screen_.reset();
   // Once the application object has gone Qt can no longer take a window down; the process is
   // ending then, and the window goes with it.
   if (surface_ && QCoreApplication::instance() != nullptr) delete surface_.data();
@@ -85,38 +161,67 @@ void OverlayWindow::discardSurface() {
 int OverlayWindow::Create(int left, int top, int width, int height) {
   if (QGuiApplication::primaryScreen() == nullptr) return kNoScreen;
   if (width <= 0 || height <= 0) return kNoSize;
-  const double ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
-  QImage picture = blankPicture(QSize(width, height), ratio);
-  if (picture.isNull()) return kNoMemory;
 
   context_.setTarget(nullptr);
   discardSurface();
-  picture_ = std::move(picture);
-  context_.setTarget(&picture_);
   surface_ = new OverlaySurface(*this);
   surface_->setGeometry(left, top, width, height);
+  surface_->create();
+  if (onX11()) screen_ = makeX11OverlayScreen(*surface_);
+  if (!screen_) screen_ = makeQtOverlayScreen(*surface_);
+  screen_->onTransparencyChange = [this] { transparencyChanged(); };
+
+  const double ratio = surface_->devicePixelRatio();
+  picture_ = screen_->makePicture(QSize(width, height) * ratio);
+  if (picture_.isNull()) {
+    discardSurface();
+    return kNoMemory;
+  }
+  picture_.setDevicePixelRatio(ratio);
+  context_.setTarget(&picture_);
+  form_ = Form::Nothing;
+  windowShapeSet_ = false;
+  onScreen_ = QRegion();
+  present(QRegion());
+  watch_ = std::make_unique<ProgramWindowWatch>(*this);
   return kCreated;
 }
 
 void OverlayWindow::Show() {
   if (!surface_) return;
+  const QRegion converted = adaptToScreen();
+  fitWindowToScreen();
   surface_->show();
-  // Unmanaged, it is restacked by no one: shown again after other windows came up, it goes back
-  // on top of them.
-  if (onX11()) surface_->raise();
+  present(converted);
+  screen_->restack();
 }
 
 void OverlayWindow::Hide() {
-  if (surface_) surface_->hide();
+  if (!surface_) return;
+  surface_->hide();
+  onScreen_ = QRegion();
 }
 
-DrawingContext& OverlayWindow::Context() { return context_; }
+DrawingContext& OverlayWindow::Context() {
+  if (surface_ && !drawing_) {
+    // A drawing begins: it is made for the screen as the screen is now.
+    drawing_ = true;
+    drawingTranslucent_ = screen_->showsTransparency();
+    fitWindowToScreen();
+    context_.setWashesOpaque(!drawingTranslucent_);
+  }
+  return context_;
+}
 
 void OverlayWindow::Flush() {
   if (!surface_) return;
-  // Only what changed is shown anew: the picture can be as large as the screen.
+  context_.Flush();
   const QRegion changed = context_.takeChanged();
-  if (!changed.isEmpty()) surface_->update(changed);
+  if (drawing_) {
+    drawing_ = false;
+    if (!changed.isEmpty()) form_ = drawingTranslucent_ ? Form::Translucent : Form::Band;
+  }
+  present(changed);
 }
 
 int OverlayWindow::Width() const { return surface_ ? surface_->width() : 0; }
@@ -125,16 +230,110 @@ int OverlayWindow::Height() const { return surface_ ? surface_->height() : 0; }
 
 bool OverlayWindow::IsShown() const { return surface_ && surface_->isVisible(); }
 
-QWidget* OverlayWindow::widget() const { return surface_.data(); }
+QRegion OverlayWindow::Showing() const { return IsShown() ? shapeOf(form_) : QRegion(); }
+
+QWindow* OverlayWindow::widget() const { return surface_.data(); }
+
+QRegion OverlayWindow::shapeOf(Form form) const {
+  switch (form) {
+    case Form::Nothing: return QRegion();
+    case Form::Translucent: return QRegion(0, 0, Width(), Height());
+    case Form::Band: return context_.drawnArea();
+  }
+  return QRegion();
+}
+
+QRegion OverlayWindow::toPixels(const QRegion& points) const {
+  const double ratio = picture_.devicePixelRatio();
+  if (ratio == 1.0) return points;
+  QRegion pixels;
+  for (const QRect& rect : points)
+    pixels += QRect(QPoint(static_cast<int>(std::floor(rect.left() * ratio)), static_cast<int>(std::floor(rect.top() * ratio))),
+                    QPoint(static_cast<int>(std::ceil((rect.right() + 1) * ratio)) - 1,
+                           static_cast<int>(std::ceil((rect.bottom() + 1) * ratio)) - 1));
+  return pixels;
+}
+
+// Tells the screen what part of the window to show, and puts on it what it does not have yet.
+void OverlayWindow::present(const QRegion& changed) {
+  const QRegion shape = shapeOf(form_);
+  const bool whole = form_ == Form::Translucent;
+  if (!windowShapeSet_ || shape != windowShape_) {
+    screen_->setShape(toPixels(shape), whole);
+    windowShape_ = shape;
+    windowShapeSet_ = true;
+  }
+  if (!surface_->isVisible()) return;
+  const QRegion put = changed.united(shape.subtracted(onScreen_)).intersected(shape);
+  if (!put.isEmpty()) screen_->put(picture_, toPixels(put));
+  onScreen_ = shape;
+}
+
+// A picture drawn for a screen that showed transparency, on one that no longer does: the block
+// of its text becomes what it would have been drawn as, the wash over white paper. Returns the
+// part that changed.
+QRegion OverlayWindow::adaptToScreen() {
+  if (form_ != Form::Translucent || screen_->showsTransparency()) return QRegion();
+  const QRegion block = context_.drawnArea();
+  context_.forgetPicture();
+  for (const QRect& rect : toPixels(block)) {
+    const QRect pixels = rect.intersected(picture_.rect());
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(picture_.scanLine(y));
+      for (int x = pixels.left(); x <= pixels.right(); ++x) {
+        const QRgb p = line[x];
+        const int white = 255 - qAlpha(p);
+        line[x] = qRgba(qRed(p) + white, qGreen(p) + white, qBlue(p) + white, 255);
+      }
+    }
+  }
+  form_ = Form::Band;
+  return block;
+}
+
+// Makes the window anew when it holds transparency where the screen shows none, or the other
+// way round. The picture stays as it is.
+void OverlayWindow::fitWindowToScreen() {
+  const bool wanted = screen_->showsTransparency();
+  if (wanted == screen_->windowHasTransparency()) return;
+  const bool shown = surface_->isVisible();
+  surface_->destroy();
+  surface_->holdTransparency(wanted);
+  surface_->create();
+  screen_->windowRemade();
+  windowShapeSet_ = false;
+  onScreen_ = QRegion();
+  if (shown && !surface_->isVisible()) surface_->show();
+  present(QRegion());
+  if (shown) screen_->restack();
+}
+
+void OverlayWindow::surfaceExposed() {
+  onScreen_ = QRegion();  // what was there is gone
+  present(QRegion());
+}
+
+void OverlayWindow::transparencyChanged() {
+  if (!IsShown() || drawing_) return;
+  present(adaptToScreen());
+}
+
+void OverlayWindow::programWindowShown() {
+  if (IsShown()) screen_->restack();
+}
 
 void OverlayWindow::surfaceResized(QSize size, double pixelRatio) {
-  if (size.isEmpty()) return;
+  if (size.isEmpty() || !screen_) return;
   if (picture_.deviceIndependentSize().toSize() == size && picture_.devicePixelRatio() == pixelRatio) return;
-  QImage picture = blankPicture(size, pixelRatio);
-  if (picture.isNull()) return;  // keeps the old picture; the window shows what it can
   context_.setTarget(nullptr);
-  picture_ = std::move(picture);
+  picture_ = QImage();  // the old picture's memory goes before the new one is taken
+  picture_ = screen_->makePicture(size * pixelRatio);
+  if (picture_.isNull()) return;  // the window shows nothing until a picture can be had
+  picture_.setDevicePixelRatio(pixelRatio);
   context_.setTarget(&picture_);
+  form_ = Form::Nothing;
+  onScreen_ = QRegion();
+  present(QRegion());
   Event_WindowBoundsChanged();
 }
 

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QFont;
@@ -38,9 +39,17 @@ class TextStyle final {
 };
 
 // A text laid out in one style. Offsets and lengths count the text's UTF-16 code units.
+//
+// Lines are broken as if the whole text were laid out from where breaking began, but only as
+// much of the text is taken in as the lines asked for need: a line of a long text costs what
+// its neighbourhood costs, not what the text does.
 class TextLayout final {
  public:
-  TextLayout();
+  /// How many units of the text the layout takes in at first; it takes in more as the lines
+  /// need them.
+  static constexpr int kFirstWindow = 2048;
+
+  explicit TextLayout(int firstWindow = kFirstWindow);
   ~TextLayout();
   TextLayout(const TextLayout&) = delete;
   TextLayout& operator=(const TextLayout&) = delete;
@@ -56,6 +65,9 @@ class TextLayout final {
   /// The extent of a stretch of text laid out as one line: before and after, where it begins and
   /// ends from the line's origin; ascent and descent, its distances above and below the baseline.
   void MeasureText(int offset, int length, double& before, double& after, double& ascent, double& descent);
+  /// Whether every line of the text, however it is broken, has the same ascent and descent:
+  /// so when the style's own font draws every character of it (no other font stands in).
+  bool LinesShareMetrics();
 
   /// The context that DrawText draws into; it must stay while the layout draws.
   void SetContext(DrawingContext& context);
@@ -72,7 +84,13 @@ class TextLayout final {
   };
 
   void followStyle();
-  Segment& openSegment(int base);
+  Segment& openSegment(int base, double width);
+  void layOut(Segment& segment, int window);
+  void makeLines(Segment& segment, size_t count);
+  bool nextLineStands(Segment& segment);
+  bool windowCanBeShort(const Segment& segment, int window) const;
+  bool sharesMetrics();
+  void closeSegments();
   const Line* findLine(int offset, int length) const;
   QTextLine lineOf(const Line& line) const;
   std::unique_ptr<QTextLayout> singleLine(int offset, int length) const;
@@ -82,9 +100,11 @@ class TextLayout final {
   const TextStyle* style_ = nullptr;
   TextStyle defaultStyle_;
   unsigned laidOutRevision_ = 0;
+  int firstWindow_ = kFirstWindow;
   std::vector<std::unique_ptr<Segment>> segments_;
   std::vector<Line> lines_;
   DrawingContext* context_ = nullptr;
+  std::optional<bool> sharedMetrics_;  // for the text and style as they are
 };
 
 }  // namespace platform

@@ -1,11 +1,13 @@
 // The overlay's renderer: the size it chooses, the lines it draws and where, on offscreen pictures.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
-#include <QWidget>
+#include <QTextLayout>
+#include <QWindow>
 
 #include "drill/module1.h"
 #include "drill/draw_code.h"
@@ -231,6 +233,7 @@ TEST_F(Renderer, AnExactFitFitsAndOneRowLessShrinks) {
 
   module1.w->widget()->resize(1280, height - 1);
   module1.w->widget()->show();
+  QCoreApplication::processEvents();  // the window system tells of the new size
   ASSERT_EQ(module1.w->Height(), height - 1);
   runs = draw(text);
   ASSERT_FALSE(runs.empty());
@@ -279,11 +282,109 @@ TEST_F(Renderer, RedrawsAreRepeatableAndABoundsChangeRedrawsAtTheNewSize) {
 
   module1.w->Show();
   module1.w->widget()->resize(640, 400);
+  QCoreApplication::processEvents();
   const QImage resized = module1.w->Picture();
   ASSERT_EQ(resized.size(), QSize(640, 400));
   const int washed = countPixels(resized, isWash);
   EXPECT_GT(washed, 640 * 400 / 2);
   EXPECT_LT(washed, 640 * 400);  // the text is on it too
+}
+
+// The overlay's picture as the renderer's steps give it when every pass lays out the whole text
+// (Qt's own layout of all of it): the wash, then the lines that fit, from the top of the block.
+QImage wholeLayoutPicture(const QString& text, int width, int height, std::int32_t scale) {
+  QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+  device.setDotsPerMeterX(2835);
+  device.setDotsPerMeterY(2835);
+  QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  platform::DrawingContext context(&picture);
+  const platform::Rect whole = platform::MakeRect(0, 0, width, height);
+  context.ClearRect(whole);
+  context.SetRGBFillColor(247.0 / 255.0, 230.0 / 255.0, 84.0 / 255.0, 0.4);
+  context.FillRect(whole);
+  context.Flush();
+
+  const std::int32_t lineWidth = width - 20;
+  double descent = 0;
+  std::unique_ptr<QTextLayout> layout;
+  std::vector<std::int32_t> heights, slacks;
+  std::int32_t n = 0, h1 = 0, points = 0;
+  for (std::int32_t step = 20;; --step) {
+    QFont font = QGuiApplication::font();
+    font.setBold(true);
+    points = std::max(step * scale, 1);
+    font.setPointSizeF(points);
+    layout = std::make_unique<QTextLayout>(text, QFont(font, &device));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    heights.clear();
+    slacks.clear();
+    for (;;) {
+      QTextLine line = layout->createLine();
+      if (!line.isValid()) break;
+      line.setLineWidth(lineWidth);
+      descent = line.descent();
+      heights.push_back(platform::toWhole(line.ascent() + line.descent()));
+      slacks.push_back(platform::toWhole(lineWidth - line.naturalTextWidth()));
+    }
+    layout->endLayout();
+    n = static_cast<std::int32_t>(heights.size());
+    if (n == 0) return picture;
+    h1 = heights[0];
+    if (h1 * n <= 0.8 * height) break;
+    if (step - 1 >= 10) continue;
+    const std::int32_t bound = platform::toWhole(0.8 * height);
+    if (bound < h1 * n) n = platform::toWhole(static_cast<double>(bound) / h1);
+    break;
+  }
+  double y = static_cast<double>(height + h1 * n) / 2.0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const QTextLine line = layout->lineAt(i);
+    platform::TextRun run;
+    run.offset = line.textStart();
+    run.length = line.textLength();
+    run.x = 20 + platform::toWhole(slacks[i] / 2.0);
+    run.y = y + descent - heights[i] / 2.0;
+    run.pointSize = points;
+    run.color = Qt::black;
+    run.glyphs = line.glyphRuns();
+    run.glyphOrigin = QPointF(line.x(), line.y() + line.ascent());
+    context.DrawTextRun(run);
+    y -= heights[i];
+  }
+  context.Flush();
+  return picture;
+}
+
+TEST_F(Renderer, ThePictureIsTheOneThatLayingOutTheWholeTextGives) {
+  struct Case {
+    const char* name;
+    int width, height;
+    QString text;
+  };
+  const QString bracket(QChar(0x2329));  // drawn from another font, with a deeper descent
+  const Case cases[] = {
+      {"a short question", 1280, 820, QStringLiteral("What city is the capital of Utah?")},
+      {"several lines", 1280, 820, words(16)},
+      {"shrunk to fit", 1280, 400, words(40)},
+      {"too long at the last step", 1280, 820, words(400)},
+      {"too long, a line from another font at its end", 1280, 820, words(400) + u' ' + bracket},
+      {"too long, a line from another font among those shown", 1280, 820, bracket + u' ' + words(400)},
+      {"a long text at 4K", 3840, 2180, words(6000)},
+      {"right-to-left words in a long text", 1280, 820, words(300) + QString::fromUtf8(" \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D ") + words(3000)},
+      {"one long word", 1280, 820, QStringLiteral("x").repeated(20000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    makeWindow(c.width, c.height);
+    module1.TheText = c.text;
+    module1.w->drawwindow();
+    const QImage expected = wholeLayoutPicture(c.text, c.width, c.height, module1.Scale);
+    EXPECT_TRUE(module1.w->Picture() == expected);
+  }
 }
 
 TEST_F(Renderer, AWindowThatCouldNotBeMadeIsDrawnWithoutHarm) {
