@@ -1,6 +1,8 @@
 // The overlay's text on a small overlay (320 x 200) for any text: the line breaker makes progress
 // at every break or stops, its lines cover the text without a gap or a pair of UTF-16 units cut in
-// two, and the renderer draws whole lines one after the other from the text's start, within it.
+// two, a layout that takes the text in a few units at a time breaks and measures the same lines
+// as one that takes it in whole, and the renderer draws whole lines one after the other from the
+// text's start, within it.
 //
 // Input: one byte for the size factor (1 to 4), one byte of flags (bit 0: the text is raw UTF-16,
 // lone surrogates and all, rather than UTF-8), four bytes that pick a stretch to measure and draw
@@ -29,25 +31,37 @@ bool splitsAPair(const QString& text, int at) {
   return at > 0 && at < text.size() && text[at - 1].isHighSurrogate() && text[at].isLowSurrogate();
 }
 
-// The breaker alone, at the renderer's first size and line width: the ends it gives.
-std::vector<int> breaksOf(const QString& text, double points) {
+struct Line {
+  int end = 0;
+  double after = 0, ascent = 0, descent = 0;
+  bool operator==(const Line& other) const {
+    return end == other.end && after == other.after && ascent == other.ascent && descent == other.descent;
+  }
+};
+
+// The breaker alone, at the renderer's first size and line width: the lines it gives, from a
+// layout that takes in this many units of the text at first.
+std::vector<Line> linesOf(const QString& text, double points, int firstWindow) {
   platform::TextStyle style;
   style.SetBold(true);
   style.SetSize(points);
-  platform::TextLayout layout;
+  platform::TextLayout layout(firstWindow);
   layout.SetText(text);
   layout.SetRunStyle(style);
-  std::vector<int> ends;
+  std::vector<Line> lines;
   int start = 0;
   while (start < text.size()) {
     const int end = layout.BreakLine(start, kWidth - 20.0);
     fuzz::check(end == start || (end > start && end <= text.size()), "a break makes progress within the text, or stops");
     if (end == start) break;
     fuzz::check(!splitsAPair(text, end), "a break never cuts a pair of UTF-16 units in two");
-    ends.push_back(end);
+    Line line{end};
+    double before = 0;
+    layout.MeasureText(start, end - start, before, line.after, line.ascent, line.descent);
+    lines.push_back(line);
     start = end;
   }
-  return ends;
+  return lines;
 }
 
 }  // namespace
@@ -78,8 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text.truncate(kLongestText);
   }
 
-  const std::vector<int> ends = breaksOf(text, 20.0 * scale);
-  if (!text.isEmpty()) fuzz::check(!ends.empty() && ends.back() == text.size(), "the lines cover the whole text");
+  const std::vector<Line> lines = linesOf(text, 20.0 * scale, platform::TextLayout::kFirstWindow);
+  if (!text.isEmpty()) fuzz::check(!lines.empty() && lines.back().end == text.size(), "the lines cover the whole text");
+  fuzz::check(linesOf(text, 20.0 * scale, 8) == lines, "a layout taking the text in bit by bit breaks the same lines");
 
   Module1::get().Scale = scale;
   Module1::get().TheText = text;

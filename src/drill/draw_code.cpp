@@ -121,10 +121,9 @@ Pass passThatCounts(const QString& text, std::int32_t width, std::int32_t window
   Pass first = layOut(text, kFirstSizeStep, width, windowHeight);
   if (first.lines.count == 0 || fits(first, windowHeight)) return first;
   std::vector<Pass> smaller(static_cast<size_t>(kFirstSizeStep - kSmallestSizeStep));
-  std::vector<std::function<void()>> jobs;
-  for (size_t i = 0; i < smaller.size(); ++i)
-    jobs.emplace_back([&, i] { smaller[i] = layOut(text, kFirstSizeStep - 1 - static_cast<std::int32_t>(i), width, windowHeight); });
-  platform::RunTogether(jobs);
+  platform::ShareOut(static_cast<int>(smaller.size()), [&](int i) {
+    smaller[static_cast<size_t>(i)] = layOut(text, kFirstSizeStep - 1 - i, width, windowHeight);
+  });
   for (Pass& pass : smaller)
     if (pass.lines.count == 0 || fits(pass, windowHeight) || pass.sizeStep == kSmallestSizeStep)
       return layOut(text, pass.sizeStep, width, windowHeight);

@@ -1,32 +1,60 @@
 #include "platform/concurrency.h"
 
-#include <QRunnable>
-#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 namespace platform {
+namespace {
+
+// What the caller and the helpers share; a helper that comes late keeps it alive.
+struct Shared {
+  std::function<void(int)> work;
+  int pieces = 0;
+  std::atomic<int> next{0};
+  std::mutex lock;
+  std::condition_variable finished;
+  int done = 0;
+
+  void takePieces() {
+    int piece = 0;
+    int mine = 0;
+    while ((piece = next.fetch_add(1)) < pieces) {
+      work(piece);
+      ++mine;
+    }
+    if (mine == 0) return;
+    const std::lock_guard<std::mutex> locked(lock);
+    done += mine;
+    if (done == pieces) finished.notify_all();
+  }
+};
+
+}  // namespace
 
 int JobsAtOnce() {
   static const int jobs = std::clamp(QThread::idealThreadCount(), 1, 8);
   return jobs;
 }
 
-void RunTogether(const std::vector<std::function<void()>>& jobs) {
-  if (jobs.empty()) return;
-  QSemaphore done;
-  int started = 0;
-  for (size_t i = 1; i < jobs.size(); ++i) {
-    const std::function<void()>* job = &jobs[i];
-    QThreadPool::globalInstance()->start([job, &done] {
-      (*job)();
-      done.release();
-    });
-    ++started;
+void ShareOut(int pieces, const std::function<void(int piece)>& work) {
+  if (pieces <= 0) return;
+  if (pieces == 1) {
+    work(0);
+    return;
   }
-  jobs.front()();
-  done.acquire(started);
+  auto shared = std::make_shared<Shared>();
+  shared->work = work;
+  shared->pieces = pieces;
+  const int helpers = std::min(pieces, JobsAtOnce()) - 1;
+  for (int i = 0; i < helpers; ++i) QThreadPool::globalInstance()->start([shared] { shared->takePieces(); });
+  shared->takePieces();
+  std::unique_lock<std::mutex> locked(shared->lock);
+  shared->finished.wait(locked, [&] { return shared->done == shared->pieces; });
 }
 
 }  // namespace platform

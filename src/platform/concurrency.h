@@ -3,15 +3,16 @@
 #pragma once
 
 #include <functional>
-#include <vector>
 
 namespace platform {
 
-/// Runs the jobs at once, each on a thread of a shared pool (the caller's thread takes one), and
-/// returns when all are done. The jobs must not touch each other's data.
-void RunTogether(const std::vector<std::function<void()>>& jobs);
+/// Does work(0) to work(pieces - 1), each once, on the caller's thread and on threads of a
+/// shared pool that join in as they come free; returns when all are done. A busy machine does
+/// them on the caller's thread alone, no slower than without the pool. The pieces must not touch
+/// each other's data.
+void ShareOut(int pieces, const std::function<void(int piece)>& work);
 
-/// How many jobs are worth running side by side here.
+/// How many threads are worth sharing work out to here.
 int JobsAtOnce();
 
 }  // namespace platform

@@ -111,6 +111,8 @@ void DrawingContext::setTarget(QImage* target) {
 void DrawingContext::lostTrack() {
   wash_.reset();
   pendingWash_.reset();
+  stagedWash_.reset();
+  pendingGlyphs_.clear();
   marks_.clear();
   markedAreas_.clear();
   changed_ = QRegion();
@@ -149,7 +151,6 @@ QRegion DrawingContext::takeChanged() {
 QPainter* DrawingContext::painter() {
   if (target_ == nullptr || target_->isNull()) return nullptr;
   settleWash();
-  drawPendingGlyphs();
   if (!painter_) {
     painter_ = std::make_unique<QPainter>(target_);
     painter_->setRenderHint(QPainter::TextAntialiasing);
@@ -187,89 +188,88 @@ QImage DrawingContext::rowsOf(uchar* pixels, int first, int last) const {
 void DrawingContext::inBands(qint64 pixels, const std::function<void(int first, int last)>& work) const {
   const int height = target_->height();
   constexpr qint64 kWorthSharing = 256 * 1024;
-  const int bands = pixels < kWorthSharing || target_->devicePixelRatio() != 1.0 ? 1 : std::min(JobsAtOnce(), height);
-  if (bands <= 1) {
-    work(0, height - 1);
-    return;
-  }
-  std::vector<std::function<void()>> jobs;
-  for (int i = 0; i < bands; ++i) {
-    const int first = height * i / bands;
-    const int last = height * (i + 1) / bands - 1;
-    jobs.emplace_back([&work, first, last] { work(first, last); });
-  }
-  RunTogether(jobs);
+  // More bands than threads: a thread that comes late finds the others have done its share.
+  const int bands = pixels < kWorthSharing || target_->devicePixelRatio() != 1.0 ? 1 : std::min(4 * JobsAtOnce(), height);
+  ShareOut(bands, [&](int band) { work(height * band / bands, height * (band + 1) / bands - 1); });
 }
 
-// Sets the pixels of the areas to the premultiplied pixel.
-void DrawingContext::fillPixels(const std::vector<QRect>& areas, QRgb pixel) {
+// In pixels, within the picture.
+QRect DrawingContext::toPixels(const QRect& area) const {
   const double ratio = target_->devicePixelRatio();
-  std::vector<QRect> inPixels;
+  return QRect(static_cast<int>(std::floor(area.left() * ratio)), static_cast<int>(std::floor(area.top() * ratio)),
+               static_cast<int>(std::ceil(area.width() * ratio)), static_cast<int>(std::ceil(area.height() * ratio)))
+      .intersected(target_->rect());
+}
+
+// Paints what was put off: the wash over the places it is asked for, then the glyphs, in the
+// order they came, band by band.
+void DrawingContext::paintPutOff() {
+  if (!stagedWash_ && pendingGlyphs_.empty()) return;
+  endPainting();
+  std::vector<QRect> washed;
   qint64 count = 0;
-  for (const QRect& area : areas) {
-    const QRect pixels = QRect(static_cast<int>(std::floor(area.left() * ratio)),
-                               static_cast<int>(std::floor(area.top() * ratio)),
-                               static_cast<int>(std::ceil(area.width() * ratio)),
-                               static_cast<int>(std::ceil(area.height() * ratio)))
-                             .intersected(target_->rect());
-    if (pixels.isEmpty()) continue;
-    inPixels.push_back(pixels);
-    count += qint64(pixels.width()) * pixels.height();
+  if (stagedWash_) {
+    for (const QRect& area : stagedWash_->areas) {
+      const QRect pixels = toPixels(area);
+      if (pixels.isEmpty()) continue;
+      washed.push_back(pixels);
+      count += qint64(pixels.width()) * pixels.height();
+    }
   }
+  for (const PendingGlyph& glyph : pendingGlyphs_) count += qint64(glyph.picture.width()) * glyph.picture.height();
+  const QRgb pixel = stagedWash_ ? stagedWash_->pixel : 0;
+  const double ratio = target_->devicePixelRatio();
   uchar* memory = target_->bits();
   const qsizetype bytesPerLine = target_->bytesPerLine();
   inBands(count, [&](int first, int last) {
     const QRect band(0, first, target_->width(), last - first + 1);
-    for (const QRect& pixels : inPixels) {
+    for (const QRect& pixels : washed) {
       const QRect part = pixels.intersected(band);
       if (part.isEmpty()) continue;
       QImage wrapped(memory + part.top() * bytesPerLine + part.left() * 4, part.width(), part.height(), bytesPerLine,
                      QImage::Format_ARGB32_Premultiplied);
       wrapped.fill(pixel);
     }
-  });
-}
-
-// Draws the glyphs whose drawing was put off, in the order they came, band by band.
-void DrawingContext::drawPendingGlyphs() {
-  if (pendingGlyphs_.empty()) return;
-  endPainting();
-  const double ratio = target_->devicePixelRatio();
-  qint64 count = 0;
-  for (const PendingGlyph& glyph : pendingGlyphs_)
-    count += qint64(glyph.picture.width()) * glyph.picture.height();
-  uchar* memory = target_->bits();
-  inBands(count, [&](int first, int last) {
+    if (pendingGlyphs_.empty()) return;
     QImage rows = rowsOf(memory, first, last);
     const double top = first / ratio;
-    const QRectF band(0, top, rows.deviceIndependentSize().width(), rows.deviceIndependentSize().height());
+    const QRectF inPoints(0, top, rows.deviceIndependentSize().width(), rows.deviceIndependentSize().height());
     QPainter painter(&rows);
     for (const PendingGlyph& glyph : pendingGlyphs_) {
       const QRectF placed(glyph.at, glyph.picture.deviceIndependentSize());
-      if (!placed.intersects(band)) continue;
+      if (!placed.intersects(inPoints)) continue;
       painter.drawImage(QPointF(glyph.at.x(), glyph.at.y() - top), glyph.picture);
     }
   });
+  stagedWash_.reset();
   pendingGlyphs_.clear();
 }
 
-// Paints a wash that was asked for, repainting only what differs when the colour is the same.
-void DrawingContext::settleWash() {
+// Takes up a wash that was asked for, to be painted with what follows it, repainting only what
+// differs when the colour is the same.
+void DrawingContext::stageWash() {
   if (!pendingWash_) return;
   const QRgb pixel = washesOpaque_ ? overWhite(*pendingWash_) : *pendingWash_;
   pendingWash_.reset();
   endPainting();
+  paintPutOff();  // what came before it
   const QRect whole(QPoint(0, 0), target_->deviceIndependentSize().toSize());
   if (wash_ == pixel) {
-    fillPixels(marks_, pixel);
+    stagedWash_ = StagedWash{pixel, std::move(marks_)};
     for (const QRect& area : markedAreas_) changed_ += area;
   } else {
-    fillPixels({whole}, pixel);
+    stagedWash_ = StagedWash{pixel, {whole}};
     changed_ = QRegion(whole);
   }
   wash_ = pixel;
   marks_.clear();
   markedAreas_.clear();
+}
+
+// Paints a wash that was asked for, and all that was put off.
+void DrawingContext::settleWash() {
+  stageWash();
+  paintPutOff();
 }
 
 void DrawingContext::ClearRect(const Rect& rect) {
@@ -319,16 +319,13 @@ void DrawingContext::FillRect(const Rect& rect) {
 }
 
 void DrawingContext::Flush() {
-  if (target_ != nullptr && !target_->isNull()) {
-    settleWash();
-    drawPendingGlyphs();
-  }
+  if (target_ != nullptr && !target_->isNull()) settleWash();
   endPainting();
 }
 
 void DrawingContext::DrawTextRun(const TextRun& run) {
   if (target_ == nullptr || target_->isNull()) return;
-  settleWash();
+  stageWash();
   const double ratio = target_->devicePixelRatio();
   const QPointF baseline = QPointF(run.x, pictureHeight() - run.y) - run.glyphOrigin;
   const QRgb color = run.color.rgba();

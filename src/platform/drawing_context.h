@@ -91,11 +91,12 @@ class DrawingContext {
   bool coversPicture(const QRectF& area) const;
   double pictureHeight() const;
   QRectF toPicture(const Rect& rect) const;
+  void stageWash();
   void settleWash();
+  QRect toPixels(const QRect& area) const;
   QImage rowsOf(uchar* pixels, int first, int last) const;
   void inBands(qint64 pixels, const std::function<void(int first, int last)>& work) const;
-  void fillPixels(const std::vector<QRect>& areas, QRgb pixel);
-  void drawPendingGlyphs();
+  void paintPutOff();
   void lostTrack();
   void mark(const QRect& area);
   void keepMarksFew();
@@ -115,6 +116,11 @@ class DrawingContext {
   std::vector<QRect> markedAreas_;    // the same, a rectangle for each drawing
   std::optional<QRgb> pendingWash_;   // a whole-picture wash not yet painted
   QRegion changed_;
+  struct StagedWash {
+    QRgb pixel = 0;
+    std::vector<QRect> areas;  // where it is painted
+  };
+  std::optional<StagedWash> stagedWash_;
   struct PendingGlyph {
     QImage picture;  // shared with the glyph cache, which may let its own go meanwhile
     QPoint at;
