@@ -150,6 +150,18 @@ class ScriptedReply final : public QNetworkReply {
   qint64 at_ = 0;
 };
 
+// Qt's own manager, counting the requests the program asks of it.
+class CountingManager final : public QNetworkAccessManager {
+ public:
+  int asked = 0;
+
+ protected:
+  QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice* data) override {
+    ++asked;
+    return QNetworkAccessManager::createRequest(operation, request, data);
+  }
+};
+
 class ScriptedManager final : public QNetworkAccessManager {
  public:
   int status = 200;
@@ -282,7 +294,8 @@ TEST(HTTPSocket, ABodyIsReadUpToItsBoundAndACompressedOneOnlyWhenItUnpacksWhole)
     SCOPED_TRACE(row.name);
     ScriptedHttpServer server;
     server.answer(row.answer, row.reply);
-    platform::HTTPSocket socket;
+    auto* manager = new CountingManager;
+    platform::HTTPSocket socket(manager);
     Received got;
     listen(socket, got);
     socket.Get(documentAt(server.hostAndPort()));
@@ -298,15 +311,22 @@ TEST(HTTPSocket, ABodyIsReadUpToItsBoundAndACompressedOneOnlyWhenItUnpacksWhole)
       EXPECT_TRUE(waitUntil([&] { return server.disconnections == 1; }));
       EXPECT_LT(server.endlessSent, 64 << 20);
     }
-    // One GET, with the headers that Qt sends of itself.
-    ASSERT_EQ(server.requests.size(), 1);
-    QList<QByteArray> names;
-    for (const QByteArray& line : server.requests[0].split('\n').mid(1))
-      if (line.contains(':')) names << line.left(line.indexOf(':'));
-    std::sort(names.begin(), names.end());
-    EXPECT_TRUE(server.requests[0].startsWith("GET /Updates/quizmere.xml HTTP/1.1\r\n"));
-    EXPECT_EQ(names, (QList<QByteArray>{"Accept-Encoding", "Accept-Language", "Connection", "Host", "User-Agent"}));
-    EXPECT_TRUE(server.requests[0].contains("\r\nAccept-Encoding: gzip, deflate\r\n"));
+    // One GET from the program, with the headers that Qt sends of itself. Qt's HTTP layer may
+    // send that same request once more on a new connection when it takes a connection closed
+    // under it for one that dropped before its reply (a loaded machine shows it now and then);
+    // every request the server saw is then that one GET.
+    EXPECT_EQ(manager->asked, 1);
+    ASSERT_GE(server.requests.size(), 1);
+    ASSERT_LE(server.requests.size(), 2);
+    for (const QByteArray& request : server.requests) {
+      QList<QByteArray> names;
+      for (const QByteArray& line : request.split('\n').mid(1))
+        if (line.contains(':')) names << line.left(line.indexOf(':'));
+      std::sort(names.begin(), names.end());
+      EXPECT_TRUE(request.startsWith("GET /Updates/quizmere.xml HTTP/1.1\r\n"));
+      EXPECT_EQ(names, (QList<QByteArray>{"Accept-Encoding", "Accept-Language", "Connection", "Host", "User-Agent"}));
+      EXPECT_TRUE(request.contains("\r\nAccept-Encoding: gzip, deflate\r\n"));
+    }
   }
 }
 
