@@ -182,15 +182,16 @@ QImage DrawingContext::rowsOf(uchar* pixels, int first, int last) const {
   return rows;
 }
 
-// Runs the work on bands of the picture's rows side by side, when there is enough of it to be
-// worth the threads: each band is painted by one of them, so none paints a pixel of another's.
-// Bands only where a point is a pixel, so that a band's edges fall between rows.
-void DrawingContext::inBands(qint64 pixels, const std::function<void(int first, int last)>& work) const {
-  const int height = target_->height();
+// Runs the work on bands of the picture's rows from first to last, side by side when there is
+// enough of it to be worth the threads: each band is painted by one of them, so none paints a
+// pixel of another's. Bands only where a point is a pixel, so that a band's edges fall between
+// rows; more bands than threads, so that a thread that comes late finds its share done.
+void DrawingContext::inBands(qint64 pixels, int first, int last, const std::function<void(int first, int last)>& work) const {
+  const int rows = last - first + 1;
+  if (rows <= 0) return;
   constexpr qint64 kWorthSharing = 256 * 1024;
-  // More bands than threads: a thread that comes late finds the others have done its share.
-  const int bands = pixels < kWorthSharing || target_->devicePixelRatio() != 1.0 ? 1 : std::min(4 * JobsAtOnce(), height);
-  ShareOut(bands, [&](int band) { work(height * band / bands, height * (band + 1) / bands - 1); });
+  const int bands = pixels < kWorthSharing || target_->devicePixelRatio() != 1.0 ? 1 : std::min(4 * JobsAtOnce(), rows);
+  ShareOut(bands, [&](int band) { work(first + rows * band / bands, first + rows * (band + 1) / bands - 1); });
 }
 
 // In pixels, within the picture.
@@ -208,20 +209,25 @@ void DrawingContext::paintPutOff() {
   endPainting();
   std::vector<QRect> washed;
   qint64 count = 0;
+  QRect rows;  // of the picture, that there is work on
   if (stagedWash_) {
     for (const QRect& area : stagedWash_->areas) {
       const QRect pixels = toPixels(area);
       if (pixels.isEmpty()) continue;
       washed.push_back(pixels);
       count += qint64(pixels.width()) * pixels.height();
+      rows |= pixels;
     }
   }
-  for (const PendingGlyph& glyph : pendingGlyphs_) count += qint64(glyph.picture.width()) * glyph.picture.height();
-  const QRgb pixel = stagedWash_ ? stagedWash_->pixel : 0;
   const double ratio = target_->devicePixelRatio();
+  for (const PendingGlyph& glyph : pendingGlyphs_) {
+    count += qint64(glyph.picture.width()) * glyph.picture.height();
+    rows |= toPixels(QRect(glyph.at, glyph.picture.deviceIndependentSize().toSize()));
+  }
+  const QRgb pixel = stagedWash_ ? stagedWash_->pixel : 0;
   uchar* memory = target_->bits();
   const qsizetype bytesPerLine = target_->bytesPerLine();
-  inBands(count, [&](int first, int last) {
+  inBands(count, rows.top(), rows.bottom(), [&](int first, int last) {
     const QRect band(0, first, target_->width(), last - first + 1);
     for (const QRect& pixels : washed) {
       const QRect part = pixels.intersected(band);

@@ -95,7 +95,7 @@ class DrawingContext {
   void settleWash();
   QRect toPixels(const QRect& area) const;
   QImage rowsOf(uchar* pixels, int first, int last) const;
-  void inBands(qint64 pixels, const std::function<void(int first, int last)>& work) const;
+  void inBands(qint64 pixels, int first, int last, const std::function<void(int first, int last)>& work) const;
   void paintPutOff();
   void lostTrack();
   void mark(const QRect& area);
