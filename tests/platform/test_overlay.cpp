@@ -20,18 +20,23 @@
 
 namespace {
 
-// Lays fonts out as the text layout promises to: one point per unit.
-QFontMetricsF metricsAt(double points, bool bold) {
+// A paint device of 72 dots per inch, on which one point is one unit, as the text layout promises.
+QImage& pointDevice() {
   static QImage device = [] {
     QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
     image.setDotsPerMeterX(2835);
     image.setDotsPerMeterY(2835);
     return image;
   }();
+  return device;
+}
+
+// Lays fonts out as the text layout promises to: one point per unit.
+QFontMetricsF metricsAt(double points, bool bold) {
   QFont font = QGuiApplication::font();
   font.setBold(bold);
   font.setPointSizeF(points);
-  return QFontMetricsF(font, &device);
+  return QFontMetricsF(font, &pointDevice());
 }
 
 QImage blankImage(int width, int height) {
@@ -222,16 +227,10 @@ struct QtLine {
 };
 
 std::vector<QtLine> qtLinesOf(const QString& text, double points, double width) {
-  static QImage device = [] {
-    QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
-    image.setDotsPerMeterX(2835);
-    image.setDotsPerMeterY(2835);
-    return image;
-  }();
   QFont font = QGuiApplication::font();
   font.setBold(true);
   font.setPointSizeF(points);
-  QTextLayout layout(text, QFont(font, &device));
+  QTextLayout layout(text, QFont(font, &pointDevice()));
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   layout.setTextOption(option);
@@ -433,11 +432,8 @@ TEST_F(FixedFont, LargeGlyphsLandWhereQtWouldDrawThem) {
   // Qt itself, drawing the same glyphs at the same baseline.
   QTextLayout qt(QStringLiteral("Hamburg"), QFont(QGuiApplication::font()));
   QFont font = QGuiApplication::font();
-  QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
-  device.setDotsPerMeterX(2835);
-  device.setDotsPerMeterY(2835);
   font.setPointSizeF(150);
-  QTextLayout reference(QStringLiteral("Hamburg"), font, &device);
+  QTextLayout reference(QStringLiteral("Hamburg"), font, &pointDevice());
   reference.beginLayout();
   QTextLine line = reference.createLine();
   line.setLineWidth(2000);
