@@ -176,11 +176,16 @@ void BM_RedrawToScreen(benchmark::State& state) {
   Module1::get().w->drawwindow();
   letQtSettle(300);
   int which = 0;
+  double waited = 0;  // for the server, in XSync
+  QElapsedTimer clock;
   for (auto _ : state) {
     Module1::get().TheText = texts[which ^= 1];
     Module1::get().w->drawwindow();
+    clock.start();
     XSync(xDisplay(), False);
+    waited += static_cast<double>(clock.nsecsElapsed()) / 1e6;
   }
+  state.counters["sync_ms"] = waited / static_cast<double>(state.iterations());
   state.counters["shown_share"] = static_cast<double>(Module1::get().w->Showing().boundingRect().width()) *
                                   Module1::get().w->Showing().boundingRect().height() / (double(width) * (height + 20));
   letQtSettle(50);

@@ -113,21 +113,35 @@ bool fits(const Pass& pass, std::int32_t windowHeight) {
   return pass.lines.count > 0 && pass.lines.heights[1] * pass.lines.count <= kFittingShare * windowHeight;
 }
 
+// A text longer than this never fits at the first size step on any screen: its passes are all
+// laid out side by side at once.
+constexpr qsizetype kLongText = 1000;
+
 // The passes from the first size step down, until one fits or the smallest has been tried.
 // When the first does not fit, the smaller ones are laid out side by side, each as it would be
-// in its turn, and the first of them that fits is laid out once more here: the drawing takes
-// its glyphs from this thread's fonts.
+// in its turn, and the first of them that fits counts. The drawing takes its glyphs from this
+// thread's fonts: a pass laid out on another thread is laid out once more here.
 Pass passThatCounts(const QString& text, std::int32_t width, std::int32_t windowHeight) {
-  Pass first = layOut(text, kFirstSizeStep, width, windowHeight);
-  if (first.lines.count == 0 || fits(first, windowHeight)) return first;
-  std::vector<Pass> smaller(static_cast<size_t>(kFirstSizeStep - kSmallestSizeStep));
-  platform::ShareOut(static_cast<int>(smaller.size()), [&](int i) {
-    smaller[static_cast<size_t>(i)] = layOut(text, kFirstSizeStep - 1 - i, width, windowHeight);
+  std::int32_t largest = kFirstSizeStep;
+  if (text.size() <= kLongText) {
+    Pass first = layOut(text, kFirstSizeStep, width, windowHeight);
+    if (first.lines.count == 0 || fits(first, windowHeight)) return first;
+    largest -= 1;
+  }
+  // The smallest first: this thread takes it, and a long text mostly ends there.
+  const auto count = static_cast<size_t>(largest - kSmallestSizeStep + 1);
+  std::vector<Pass> passes(count);
+  std::vector<char> madeHere(count, 0);
+  platform::ShareOut(static_cast<int>(count), [&](int i, bool here) {
+    passes[static_cast<size_t>(i)] = layOut(text, kSmallestSizeStep + i, width, windowHeight);
+    madeHere[static_cast<size_t>(i)] = here ? 1 : 0;
   });
-  for (Pass& pass : smaller)
+  for (size_t i = count; i-- > 0;) {
+    Pass& pass = passes[i];
     if (pass.lines.count == 0 || fits(pass, windowHeight) || pass.sizeStep == kSmallestSizeStep)
-      return layOut(text, pass.sizeStep, width, windowHeight);
-  return first;  // not reached: the smallest step ends the passes
+      return madeHere[i] != 0 ? std::move(pass) : layOut(text, pass.sizeStep, width, windowHeight);
+  }
+  return Pass{};  // not reached: the smallest step ends the passes
 }
 
 }  // namespace

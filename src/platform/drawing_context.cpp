@@ -189,9 +189,11 @@ QImage DrawingContext::rowsOf(uchar* pixels, int first, int last) const {
 void DrawingContext::inBands(qint64 pixels, int first, int last, const std::function<void(int first, int last)>& work) const {
   const int rows = last - first + 1;
   if (rows <= 0) return;
-  constexpr qint64 kWorthSharing = 256 * 1024;
-  const int bands = pixels < kWorthSharing || target_->devicePixelRatio() != 1.0 ? 1 : std::min(4 * JobsAtOnce(), rows);
-  ShareOut(bands, [&](int band) { work(first + rows * band / bands, first + rows * (band + 1) / bands - 1); });
+  // A thread for so many pixels: waking one costs about what painting these does.
+  constexpr qint64 kPixelsPerThread = 512 * 1024;
+  const int threads = target_->devicePixelRatio() != 1.0 ? 1 : static_cast<int>(std::clamp<qint64>(pixels / kPixelsPerThread, 1, JobsAtOnce()));
+  const int bands = threads == 1 ? 1 : std::min(4 * threads, rows);
+  ShareOut(bands, threads, [&](int band, bool) { work(first + rows * band / bands, first + rows * (band + 1) / bands - 1); });
 }
 
 // In pixels, within the picture.

@@ -189,8 +189,9 @@ int OverlayWindow::Create(int left, int top, int width, int height) {
 
 void OverlayWindow::Show() {
   if (!surface_) return;
-  const QRegion converted = adaptToScreen();
-  fitWindowToScreen();
+  const bool translucent = screen_->showsTransparency();
+  const QRegion converted = adaptToScreen(translucent);
+  fitWindowToScreen(translucent);
   surface_->show();
   present(converted);
   screen_->restack();
@@ -207,7 +208,7 @@ DrawingContext& OverlayWindow::Context() {
     // A drawing begins: it is made for the screen as the screen is now.
     drawing_ = true;
     drawingTranslucent_ = screen_->showsTransparency();
-    fitWindowToScreen();
+    fitWindowToScreen(drawingTranslucent_);
     context_.setWashesOpaque(!drawingTranslucent_);
   }
   return context_;
@@ -272,8 +273,8 @@ void OverlayWindow::present(const QRegion& changed) {
 // A picture drawn for a screen that showed transparency, on one that no longer does: the block
 // of its text becomes what it would have been drawn as, the wash over white paper. Returns the
 // part that changed.
-QRegion OverlayWindow::adaptToScreen() {
-  if (form_ != Form::Translucent || screen_->showsTransparency()) return QRegion();
+QRegion OverlayWindow::adaptToScreen(bool translucent) {
+  if (form_ != Form::Translucent || translucent) return QRegion();
   const QRegion block = context_.drawnArea();
   context_.forgetPicture();
   for (const QRect& rect : toPixels(block)) {
@@ -293,8 +294,7 @@ QRegion OverlayWindow::adaptToScreen() {
 
 // Makes the window anew when it holds transparency where the screen shows none, or the other
 // way round. The picture stays as it is.
-void OverlayWindow::fitWindowToScreen() {
-  const bool wanted = screen_->showsTransparency();
+void OverlayWindow::fitWindowToScreen(bool wanted) {
   if (wanted == screen_->windowHasTransparency()) return;
   const bool shown = surface_->isVisible();
   surface_->destroy();
@@ -315,7 +315,7 @@ void OverlayWindow::surfaceExposed() {
 
 void OverlayWindow::transparencyChanged() {
   if (!IsShown() || drawing_) return;
-  present(adaptToScreen());
+  present(adaptToScreen(screen_->showsTransparency()));
 }
 
 void OverlayWindow::programWindowShown() {

@@ -72,8 +72,8 @@ class OverlayWindow {
   void surfaceExposed();
   void transparencyChanged();
   void programWindowShown();
-  QRegion adaptToScreen();
-  void fitWindowToScreen();
+  QRegion adaptToScreen(bool translucent);
+  void fitWindowToScreen(bool translucent);
   void present(const QRegion& changed);
   QRegion shapeOf(Form form) const;
   QRegion toPixels(const QRegion& points) const;
