@@ -282,6 +282,7 @@ BENCHMARK(BM_FloorPutToScreen)
 
 BENCHMARK(BM_DrawWindowFirstTime)
     ->ArgNames({"width", "height", "text"})
+    ->ArgsProduct({{1280}, {800}, {0, 1, 2, 3}})
     ->ArgsProduct({{3840}, {2160}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond);
 
