@@ -2,6 +2,9 @@
    top-level window of the given title, prints the milliseconds from the start to that moment,
    then asks the window to close and waits for the program to end. A window that is not mapped
    within 30 s (a message box in its way, say) is a failure: "timeout", exit code 3.
+   With STARTUP_MAP_MEMORY_AFTER_MS set, it waits that long once the window is mapped and prints
+   after the milliseconds the program's resident and proportional memory then, in kB: what the
+   program holds while idle (its share of memory shared with the X server included).
    Usage: startup_map TITLE PROGRAM [ARGS]   (under an X server without a window manager, as Xvfb) */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -25,6 +28,24 @@ static int has_title(Display* display, Window window, const char* title) {
   int same = XFetchName(display, window, &name) && name && strcmp(name, title) == 0;
   if (name) XFree(name);
   return same;
+}
+
+/* A field of /proc/PID/smaps_rollup in kB, or -1. */
+static long rollup_kb(pid_t pid, const char* field) {
+  char path[64];
+  snprintf(path, sizeof path, "/proc/%d/smaps_rollup", (int)pid);
+  FILE* file = fopen(path, "r");
+  if (!file) return -1;
+  char line[256];
+  long kb = -1;
+  const size_t length = strlen(field);
+  while (fgets(line, sizeof line, file))
+    if (strncmp(line, field, length) == 0 && line[length] == ':') {
+      kb = strtol(line + length + 1, NULL, 10);
+      break;
+    }
+  fclose(file);
+  return kb;
 }
 
 static void ask_to_close(Display* display, Window window) {
@@ -80,7 +101,14 @@ int main(int argc, char** argv) {
     XNextEvent(display, &event);
     if (event.type == MapNotify && has_title(display, event.xmap.window, title)) found = event.xmap.window;
   }
-  printf("%.1f\n", now_ms() - start);
+  const double mapped = now_ms() - start;
+  const char* after = getenv("STARTUP_MAP_MEMORY_AFTER_MS");
+  if (after && *after) {
+    usleep((useconds_t)(atol(after) * 1000));
+    printf("%.1f %ld %ld\n", mapped, rollup_kb(child, "Rss"), rollup_kb(child, "Pss"));
+  } else {
+    printf("%.1f\n", mapped);
+  }
   fflush(stdout);
 
   ask_to_close(display, found);

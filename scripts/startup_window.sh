@@ -3,14 +3,16 @@
 # with an audio server of its own (a PulseAudio null sink: without an audio server the program
 # rightly says first that speech is not available, and no Control Panel comes until that box is
 # closed). Beside it, in the same run, the floor: a bare Qt window with a menu bar and a list.
-# The median of five runs of each, taken in turns, after one run that creates the data folder.
-# Usage: scripts/startup_window.sh [BUILD_FOLDER]
+# The median of five runs of each, taken in turns, after one run that creates the data folder;
+# and each one's memory a second after its window is mapped (idle, before any drill): resident
+# and proportional, the share of memory held with the X server counted.
+# Usage: scripts/startup_window.sh [BUILD_FOLDER]   (SCREEN=3840x2160 for another screen than 1280x800)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 
 if [ -z "${QUIZMERE_IN_XVFB:-}" ]; then
-  QUIZMERE_IN_XVFB=1 exec bash tests/e2e/xvfb.sh "$0" "$build"
+  QUIZMERE_IN_XVFB=1 QUIZMERE_XVFB_SCREEN="${SCREEN:-1280x800}x24" exec bash tests/e2e/xvfb.sh "$0" "$build"
 fi
 
 config=$(mktemp -d)
@@ -59,6 +61,13 @@ for _ in 1 2 3 4 5; do
 done
 p=$(median "${program[@]}")
 b=$(median "${bare[@]}")
+# Memory: "milliseconds resident-kB proportional-kB" of one run each.
+read -r _ p_rss p_pss <<<"$(STARTUP_MAP_MEMORY_AFTER_MS=1000 timing "Quizmere Control Panel" "$build/src/quizmere")"
+read -r _ b_rss b_pss <<<"$(STARTUP_MAP_MEMORY_AFTER_MS=1000 timing "Bare Window" "$build/bench/bare_window")"
+screen=$(xdpyinfo 2>/dev/null | awk '/dimensions:/ { print $2 }' || true)
+echo "Screen ${screen:-${SCREEN:-1280x800}}"
 echo "Start-up to the Control Panel mapped (Xvfb, audio server): median ${p} ms of ${program[*]} ms"
 echo "Floor, a bare Qt window with a menu bar and a list, same run: median ${b} ms of ${bare[*]} ms"
 awk -v p="$p" -v b="$b" 'BEGIN { printf "Ratio to the floor: %.2f\n", p / b }'
+awk -v pr="$p_rss" -v pp="$p_pss" -v br="$b_rss" -v bp="$b_pss" \
+  'BEGIN { printf "Memory idle a second after mapped: program %.1f MB resident (%.1f MB proportional), bare window %.1f MB (%.1f MB)\n", pr / 1024, pp / 1024, br / 1024, bp / 1024 }'
