@@ -18,7 +18,7 @@
 namespace platform {
 namespace {
 
-enum CreateResult { kCreated = 0, kNoScreen = 1, kNoSize = 2, kNoMemory = 3 };
+enum CreateResult { kCreated = 0, kNoScreen = 1, kNoSize = 2 };
 
 bool onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
@@ -125,7 +125,7 @@ class ProgramWindowWatch final : public QObject {
   bool eventFilter(QObject* object, QEvent* event) override {
     if (event->type() != QEvent::Expose) return false;
     auto* window = qobject_cast<QWindow*>(object);
-    if (window == nullptr || window == owner_.widget() || !window->isTopLevel() || pending_) return false;
+    if (window == nullptr || window == owner_.surface_.data() || !window->isTopLevel() || pending_) return false;
     pending_ = true;
     // The window manager has framed and placed the window by the time it is exposed; the
     // overlay goes below it once this event is done with.
@@ -166,29 +166,43 @@ int OverlayWindow::Create(int left, int top, int width, int height) {
   discardSurface();
   surface_ = new OverlaySurface(*this);
   surface_->setGeometry(left, top, width, height);
+  made_ = false;
+  shownWanted_ = false;
+  form_ = Form::Nothing;
+  windowShapeSet_ = false;
+  onScreen_ = QRegion();
+  watch_ = std::make_unique<ProgramWindowWatch>(*this);
+  return kCreated;
+}
+
+// The window and its picture are made on the screen when first needed: for a drawing, or once the
+// program's own windows are on the screen. Until then it would show nothing anyway, and start-up
+// does not wait for a window as large as the screen.
+void OverlayWindow::makeOnScreen() {
+  if (made_ || !surface_) return;
+  made_ = true;
   surface_->create();
   if (onX11()) screen_ = makeX11OverlayScreen(*surface_);
   if (!screen_) screen_ = makeQtOverlayScreen(*surface_);
   screen_->onTransparencyChange = [this] { transparencyChanged(); };
 
   const double ratio = surface_->devicePixelRatio();
-  picture_ = screen_->makePicture(QSize(width, height) * ratio);
-  if (picture_.isNull()) {
-    discardSurface();
-    return kNoMemory;
+  picture_ = screen_->makePicture(surface_->size() * ratio);
+  // Without memory for its picture the window shows nothing, as after a resize that found none.
+  if (!picture_.isNull()) {
+    picture_.setDevicePixelRatio(ratio);
+    context_.setTarget(&picture_);
   }
-  picture_.setDevicePixelRatio(ratio);
-  context_.setTarget(&picture_);
-  form_ = Form::Nothing;
-  windowShapeSet_ = false;
-  onScreen_ = QRegion();
   present(QRegion());
-  watch_ = std::make_unique<ProgramWindowWatch>(*this);
-  return kCreated;
+  if (shownWanted_) Show();
 }
 
 void OverlayWindow::Show() {
   if (!surface_) return;
+  if (!made_) {
+    shownWanted_ = true;
+    return;
+  }
   const bool translucent = screen_->showsTransparency();
   const QRegion converted = adaptToScreen(translucent);
   fitWindowToScreen(translucent);
@@ -199,11 +213,14 @@ void OverlayWindow::Show() {
 
 void OverlayWindow::Hide() {
   if (!surface_) return;
+  shownWanted_ = false;
+  if (!made_) return;
   surface_->hide();
   onScreen_ = QRegion();
 }
 
 DrawingContext& OverlayWindow::Context() {
+  makeOnScreen();
   if (surface_ && !drawing_) {
     // A drawing begins: it is made for the screen as the screen is now.
     drawing_ = true;
@@ -215,7 +232,7 @@ DrawingContext& OverlayWindow::Context() {
 }
 
 void OverlayWindow::Flush() {
-  if (!surface_) return;
+  if (!surface_ || !made_) return;
   context_.Flush();
   const QRegion changed = context_.takeChanged();
   if (drawing_) {
@@ -229,11 +246,19 @@ int OverlayWindow::Width() const { return surface_ ? surface_->width() : 0; }
 
 int OverlayWindow::Height() const { return surface_ ? surface_->height() : 0; }
 
-bool OverlayWindow::IsShown() const { return surface_ && surface_->isVisible(); }
+bool OverlayWindow::IsShown() const { return surface_ && (made_ ? surface_->isVisible() : shownWanted_); }
 
 QRegion OverlayWindow::Showing() const { return IsShown() ? shapeOf(form_) : QRegion(); }
 
-QWindow* OverlayWindow::widget() const { return surface_.data(); }
+QImage OverlayWindow::Picture() {
+  makeOnScreen();
+  return picture_.copy();
+}
+
+QWindow* OverlayWindow::widget() {
+  makeOnScreen();
+  return surface_.data();
+}
 
 QRegion OverlayWindow::shapeOf(Form form) const {
   switch (form) {
@@ -319,6 +344,10 @@ void OverlayWindow::transparencyChanged() {
 }
 
 void OverlayWindow::programWindowShown() {
+  if (!made_) {
+    makeOnScreen();
+    return;
+  }
   if (IsShown()) screen_->restack();
 }
 

@@ -34,7 +34,9 @@ class OverlayWindow {
   OverlayWindow& operator=(const OverlayWindow&) = delete;
 
   /// Makes the window over this rectangle of the screen, hidden and showing nothing; 0 when it
-  /// was made, another number when it was not (no screen, no size, no memory for its picture).
+  /// was made, another number when it was not (no screen, no size). The window system's window
+  /// and the picture follow when they are first needed: for a drawing, or once the program's own
+  /// windows have come on the screen.
   int Create(int left, int top, int width, int height);
   /// Puts the window on the screen; nothing before Create succeeded. Before its first drawing it
   /// shows nothing.
@@ -52,12 +54,12 @@ class OverlayWindow {
   int Height() const;
 
   /// A copy of the window's picture, and whether the window is on the screen (tests).
-  QImage Picture() const { return picture_.copy(); }
+  QImage Picture();
   bool IsShown() const;
   /// The part of the window that shows, in its coordinates counted from the top (tests).
   QRegion Showing() const;
-  /// The Qt window underneath (tests); nothing until Create has succeeded.
-  QWindow* widget() const;
+  /// The Qt window underneath (tests), made on the screen; nothing until Create has succeeded.
+  QWindow* widget();
 
  protected:
   /// The window's size has changed; its picture was cleared to the new size.
@@ -78,6 +80,7 @@ class OverlayWindow {
   QRegion shapeOf(Form form) const;
   QRegion toPixels(const QRegion& points) const;
   void discardSurface();
+  void makeOnScreen();
 
   QPointer<OverlaySurface> surface_;
   std::unique_ptr<OverlayScreen> screen_;
@@ -85,6 +88,8 @@ class OverlayWindow {
   QImage picture_;
   DrawingContext context_;
   Form form_ = Form::Nothing;  // what the picture holds
+  bool made_ = false;          // the window and its picture are on the screen
+  bool shownWanted_ = false;   // Show came before they were
   bool drawing_ = false;       // a drawing has begun and is not yet flushed
   bool drawingTranslucent_ = true;
   QRegion windowShape_;        // the part of the window that the screen is told to show

@@ -94,7 +94,13 @@ composited() { "$SELECTION" _NET_WM_CM_S0 0.01; }
 
 start_app
 cp=$(wait_control_panel)
-overlay=$(xdotool search --name "^Quizmere Overlay\$" | head -n 1)
+# The overlay comes on the screen once the Control Panel is there.
+overlay=
+deadline=$((SECONDS + 10))
+while [ -z "$overlay" ] && [ "$SECONDS" -le "$deadline" ]; do
+  overlay=$(xdotool search --name "^Quizmere Overlay\$" 2>/dev/null | head -n 1 || true)
+  [ -n "$overlay" ] || sleep 0.05
+done
 [ -n "$overlay" ] || fail "no overlay window"
 [ "$(window_field "$overlay" "Absolute upper-left X")" = 0 ] || fail "the overlay is not at left 0"
 [ "$(window_field "$overlay" "Absolute upper-left Y")" = 20 ] || fail "the overlay is not at top 20"

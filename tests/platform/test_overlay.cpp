@@ -540,6 +540,7 @@ TEST(OverlayWindow, AWindowThatCouldNotBeMadeDoesNothingHarmful) {
 }  // namespace
 
 #include <QtGui/qguiapplication_platform.h>
+#include <string>
 
 // Xlib last: its macros would break the Qt headers.
 #include <X11/Xlib.h>
@@ -707,6 +708,63 @@ TEST_F(X11Overlay, FollowsACompositorThatComesAndGoes) {
   XSync(qtDisplay(), 0);
   overlay.Show();
   EXPECT_EQ(overlay.Showing().boundingRect(), band);
+}
+
+// The X windows by the overlay's title that are mapped, bottom to top among the root's children.
+std::vector<::Window> mappedOverlays() {
+  Display* display = qtDisplay();
+  XSync(display, 0);
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+  std::vector<::Window> found;
+  for (unsigned i = 0; i < count; ++i) {
+    char* name = nullptr;
+    XWindowAttributes attributes;
+    if (XFetchName(display, children[i], &name) != 0 && name != nullptr && std::string(name) == "Quizmere Overlay" &&
+        XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+      found.push_back(children[i]);
+    if (name != nullptr) XFree(name);
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+// Start-up makes the overlay and shows it before the Control Panel: the window system's window
+// follows once the program's own window is on the screen (or at the first drawing), so that
+// start-up does not wait for it; it then stands shown, below that window.
+TEST_F(X11Overlay, ComesOnTheScreenOnceTheProgramsOwnWindowIsThere) {
+  Probe overlay;
+  ASSERT_EQ(overlay.Create(0, 20, 640, 400), 0);
+  overlay.Show();
+  EXPECT_TRUE(overlay.IsShown());
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  EXPECT_TRUE(mappedOverlays().empty()) << "made before the program's window came";
+
+  QWindow ours;
+  ours.setGeometry(200, 200, 200, 100);
+  ours.show();
+  ASSERT_TRUE(settles([&] { return mappedOverlays().size() == 1; }));
+  EXPECT_TRUE(overlay.IsShown());
+  const ::Window made = mappedOverlays().front();
+  EXPECT_EQ(made, static_cast<::Window>(overlay.widget()->winId()));
+  EXPECT_TRUE(boundingShape(overlay.widget()).isEmpty()) << "shows something before its first drawing";
+  Display* display = qtDisplay();
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+  const std::vector<::Window> stack(children, children + count);
+  XFree(children);
+  const auto at = [&](::Window w) { return std::find(stack.begin(), stack.end(), w) - stack.begin(); };
+  EXPECT_LT(at(made), at(static_cast<::Window>(ours.winId())));
+
+  // Hidden before it was made, it stays off the screen when it is.
+  Probe hidden;
+  ASSERT_EQ(hidden.Create(0, 20, 320, 200), 0);
+  hidden.Show();
+  hidden.Hide();
+  EXPECT_FALSE(hidden.IsShown());
+  EXPECT_FALSE(hidden.widget()->isVisible());
 }
 
 TEST_F(X11Overlay, LiesAboveOtherProgramsWindowsAndBelowThisProgramsOwn) {
