@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every benchmark of bench/ (Google Benchmark, bench_*; those of bench_editor each
-# in a process of its own, for their peak memory), then times the start-up of the real program to
-# its Control Panel being mapped under Xvfb beside a bare Qt window: the medians of five runs.
+# in a process of its own, for their peak memory; bench_overlay on an X server with a screen as large
+# as its largest overlay, 3840 x 2160, where its window is not cut to a smaller screen), then times
+# the start-up of the real program to its Control Panel being mapped under Xvfb beside a bare Qt
+# window, the medians of five runs, and their memory, on a 1280 x 800 and a 3840 x 2160 screen.
 # Not part of the test command: figures depend on the machine (README, "Benchmarks").
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,7 +23,9 @@ run() {
 }
 for benchmark in build/bench/bench_*; do
   [ -f "$benchmark" ] && [ -x "$benchmark" ] || continue
-  if [ "$(basename "$benchmark")" = bench_editor ] && [ $# -eq 0 ]; then
+  if [ "$(basename "$benchmark")" = bench_overlay ]; then
+    QUIZMERE_XVFB_SCREEN=3840x2160x24 bash tests/e2e/xvfb.sh env QT_QPA_PLATFORM=xcb "$benchmark" "$@"
+  elif [ "$(basename "$benchmark")" = bench_editor ] && [ $# -eq 0 ]; then
     # One process each: the peak memory of one is then not what an earlier one left behind.
     for name in $("$benchmark" --benchmark_list_tests 2>/dev/null); do
       run "$benchmark" --benchmark_filter="^${name}\$" | sed -n '/^BM_/p'
@@ -32,3 +36,4 @@ for benchmark in build/bench/bench_*; do
 done
 
 ./scripts/startup_window.sh build
+SCREEN=3840x2160 ./scripts/startup_window.sh build
