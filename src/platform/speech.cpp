@@ -1,7 +1,5 @@
 #include "platform/speech.h"
 
-#include <QMediaDevices>
-
 #include "platform/speech_engine.h"
 #include "platform/speech_player.h"
 
@@ -36,9 +34,7 @@ class EspeakSpeech final : public SpeechSystem {
  public:
   explicit EspeakSpeech(std::shared_ptr<SpeechEngine> engine) : engine_(std::move(engine)) {}
 
-  bool Available() override {
-    return engine_->started() && !QMediaDevices::defaultAudioOutput().isNull();
-  }
+  bool Available() override { return engine_->started() && engine_->hadAudioOutput(); }
 
   // Not waited for here: the voice is set up on the engine's thread while start-up goes on, and
   // a channel whose voice could not be set up takes no text.

@@ -2,12 +2,15 @@
 
 #include <espeak-ng/espeak_ng.h>
 
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QPointer>
 #include <QThread>
 #include <algorithm>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -265,15 +268,24 @@ SpeechEngine::SpeechEngine(const QString& dataFolder) {
   worker_->moveToThread(thread_);
   thread_->start();
   auto start = std::make_shared<std::promise<Start>>();
+  auto audio = std::make_shared<std::promise<bool>>();
   auto voice = std::make_shared<std::promise<bool>>();
   start_ = start->get_future().share();
+  audio_ = audio->get_future().share();
   voice_ = voice->get_future().share();
   // Queued, not waited for: the first texts to synthesize queue up behind it on the same thread.
   QMetaObject::invokeMethod(
       worker_,
-      [start, voice, dataFolder] {
-        std::call_once(espeakStartOnce, startEspeak, dataFolder);
-        start->set_value({espeakState.started, espeakState.sampleRate});
+      [start, audio, voice, dataFolder] {
+        // Start-up waits for both espeak-ng's start and the audio devices: they are asked side by
+        // side. The devices are asked here, on a thread that runs its events for as long as the
+        // engine lives, because Qt's audio backend lives on the thread that asks first.
+        std::thread starting([start, dataFolder] {
+          std::call_once(espeakStartOnce, startEspeak, dataFolder);
+          start->set_value({espeakState.started, espeakState.sampleRate});
+        });
+        audio->set_value(!QMediaDevices::defaultAudioOutput().isNull());
+        starting.join();
         std::call_once(espeakVoiceOnce, setUpEspeakVoice);
         voice->set_value(espeakState.synthesizes && espeakState.hasDefaultVoice);
       },
@@ -289,6 +301,7 @@ SpeechEngine::~SpeechEngine() {
 
 bool SpeechEngine::started() const { return start_.get().started; }
 bool SpeechEngine::hasDefaultVoice() const { return voice_.get(); }
+bool SpeechEngine::hadAudioOutput() const { return audio_.get(); }
 int SpeechEngine::sampleRate() const { return start_.get().sampleRate; }
 
 std::shared_ptr<SynthesisJob> SpeechEngine::synthesize(const QString& text, qint64 ahead) {

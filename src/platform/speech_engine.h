@@ -70,6 +70,9 @@ class SpeechEngine final : public QObject {
   bool started() const;
   /// Whether espeak-ng has a default voice; waits until the voice is set up.
   bool hasDefaultVoice() const;
+  /// Whether the system had an audio output when the engine started; waits until that is known.
+  /// Qt's audio devices are not to be asked on another thread before then.
+  bool hadAudioOutput() const;
   int sampleRate() const;
 
   /// Starts synthesizing the text on the engine's thread and returns at once; the sound comes
@@ -93,6 +96,7 @@ class SpeechEngine final : public QObject {
   QThread* thread_ = nullptr;
   SynthesisWorker* worker_ = nullptr;
   std::shared_future<Start> start_;
+  std::shared_future<bool> audio_;
   std::shared_future<bool> voice_;
   quint64 nextJob_ = 1;
 };

@@ -76,6 +76,7 @@ qint64 SpeechPlayer::heardSamples() const {
 
 bool SpeechPlayer::begin(const QString& text) {
   if (!engine_->started()) return false;
+  engine_->hadAudioOutput();  // the audio devices are first asked on the engine's thread
   device_ = QMediaDevices::defaultAudioOutput();
   if (device_.isNull()) return false;
   if (!engine_->hasDefaultVoice()) return false;
