@@ -12,6 +12,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/loaded_library.h"
+
 namespace platform {
 namespace {
 
@@ -24,6 +26,35 @@ struct EspeakState {
   bool hasDefaultVoice = false;
   int sampleRate = 22050;
 };
+
+// espeak-ng is loaded when the engine starts, on the engine's side: start-up does not wait for the
+// library and the audio libraries it brings before the program's first line runs, and where it is
+// not installed the program runs without speech.
+struct EspeakLibrary {
+  decltype(&espeak_ng_InitializePath) InitializePath = nullptr;
+  decltype(&espeak_ng_Initialize) Initialize = nullptr;
+  decltype(&espeak_ng_ClearErrorContext) ClearErrorContext = nullptr;
+  decltype(&espeak_ng_GetSampleRate) GetSampleRate = nullptr;
+  decltype(&espeak_ng_InitializeOutput) InitializeOutput = nullptr;
+  decltype(&espeak_SetSynthCallback) SetSynthCallback = nullptr;
+  decltype(&espeak_ng_SetVoiceByName) SetVoiceByName = nullptr;
+  decltype(&espeak_ng_Synthesize) Synthesize = nullptr;
+};
+EspeakLibrary espeak;
+
+// Loads it for the rest of the process; false when it or one of its functions is missing.
+bool loadEspeak() {
+  LoadedLibrary library("libespeak-ng.so.1");
+  library.take(espeak.InitializePath, "espeak_ng_InitializePath");
+  library.take(espeak.Initialize, "espeak_ng_Initialize");
+  library.take(espeak.ClearErrorContext, "espeak_ng_ClearErrorContext");
+  library.take(espeak.GetSampleRate, "espeak_ng_GetSampleRate");
+  library.take(espeak.InitializeOutput, "espeak_ng_InitializeOutput");
+  library.take(espeak.SetSynthCallback, "espeak_SetSynthCallback");
+  library.take(espeak.SetVoiceByName, "espeak_ng_SetVoiceByName");
+  library.take(espeak.Synthesize, "espeak_ng_Synthesize");
+  return library.complete();
+}
 
 std::once_flag espeakStartOnce;
 std::once_flag espeakVoiceOnce;
@@ -122,26 +153,27 @@ int onSynthesized(short* wav, int count, espeak_EVENT* events) {
 // What the engine's start needs to tell at once: whether espeak-ng has its data. Its output
 // and its voice are set up after that has been told, while start-up goes on.
 void startEspeak(const QString& dataFolder) {
+  if (!loadEspeak()) return;
   const QByteArray folder = dataFolder.toLocal8Bit();
-  espeak_ng_InitializePath(dataFolder.isEmpty() ? nullptr : folder.constData());
+  espeak.InitializePath(dataFolder.isEmpty() ? nullptr : folder.constData());
   espeak_ng_ERROR_CONTEXT context = nullptr;
   // espeak_Initialize would print the failure and, without its DONT_EXIT option, end the
   // process; asked directly, missing data is a status we can answer with "not available".
-  const espeak_ng_STATUS status = espeak_ng_Initialize(&context);
-  if (context != nullptr) espeak_ng_ClearErrorContext(&context);
+  const espeak_ng_STATUS status = espeak.Initialize(&context);
+  if (context != nullptr) espeak.ClearErrorContext(&context);
   if (status != ENS_OK) return;
   espeakState.started = true;
-  espeakState.sampleRate = espeak_ng_GetSampleRate();
+  espeakState.sampleRate = espeak.GetSampleRate();
 }
 
 void setUpEspeakVoice() {
   if (!espeakState.started) return;
   // Synchronous mode: the sound comes to our callback. (espeak-ng still looks for an audio
   // server here, which is why this waits until start-up has been told what it needs.)
-  if (espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr) != ENS_OK) return;
-  espeak_SetSynthCallback(onSynthesized);
+  if (espeak.InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr) != ENS_OK) return;
+  espeak.SetSynthCallback(onSynthesized);
   espeakState.synthesizes = true;
-  espeakState.hasDefaultVoice = espeak_ng_SetVoiceByName(ESPEAKNG_DEFAULT_VOICE) == ENS_OK;
+  espeakState.hasDefaultVoice = espeak.SetVoiceByName(ESPEAKNG_DEFAULT_VOICE) == ENS_OK;
 }
 
 // One call of espeak-ng on the text, from where the last one left it.
@@ -153,7 +185,7 @@ void synthesizeCall(Text& t) {
                                 .toUtf8();
     running = &call;
     // Plain text, never SSML: a test's text is spoken as written, whatever it contains.
-    espeak_ng_Synthesize(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
+    espeak.Synthesize(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8,
                          nullptr, nullptr);
     running = nullptr;
   }

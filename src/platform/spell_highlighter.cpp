@@ -14,8 +14,34 @@
 #include <utility>
 #include <vector>
 
+#include "platform/loaded_library.h"
+
 namespace platform {
 namespace {
+
+// hunspell is loaded with the first dictionary, on the thread that loads it: nothing before the
+// Maintenance window needs it.
+struct HunspellLibrary {
+  decltype(&Hunspell_create) create = nullptr;
+  decltype(&Hunspell_get_dic_encoding) get_dic_encoding = nullptr;
+  decltype(&Hunspell_destroy) destroy = nullptr;
+  decltype(&Hunspell_spell) spell = nullptr;
+  bool complete = false;
+};
+
+const HunspellLibrary& hunspell() {
+  static const HunspellLibrary loaded = [] {
+    HunspellLibrary functions;
+    LoadedLibrary library("libhunspell-1.7.so.0");
+    library.take(functions.create, "Hunspell_create");
+    library.take(functions.get_dic_encoding, "Hunspell_get_dic_encoding");
+    library.take(functions.destroy, "Hunspell_destroy");
+    library.take(functions.spell, "Hunspell_spell");
+    functions.complete = library.complete();
+    return functions;
+  }();
+  return loaded;
+}
 
 // Where Debian's hunspell-* packages put their dictionaries.
 const char* const kDictionaryFolder = "/usr/share/hunspell";
@@ -95,15 +121,15 @@ bool separatesWords(QChar c) {
 }  // namespace
 
 SpellChecker::SpellChecker(const QString& affPath, const QString& dicPath) {
-  if (!QFileInfo(affPath).isFile() || !QFileInfo(dicPath).isFile()) return;
-  handle_ = Hunspell_create(QFile::encodeName(affPath).constData(), QFile::encodeName(dicPath).constData());
+  if (!QFileInfo(affPath).isFile() || !QFileInfo(dicPath).isFile() || !hunspell().complete) return;
+  handle_ = hunspell().create(QFile::encodeName(affPath).constData(), QFile::encodeName(dicPath).constData());
   if (handle_ == nullptr) return;
-  const char* encoding = Hunspell_get_dic_encoding(handle_);
+  const char* encoding = hunspell().get_dic_encoding(handle_);
   utf8_ = encoding == nullptr || QByteArray(encoding).toUpper().replace('-', "") == "UTF8";
 }
 
 SpellChecker::~SpellChecker() {
-  if (handle_ != nullptr) Hunspell_destroy(handle_);
+  if (handle_ != nullptr) hunspell().destroy(handle_);
 }
 
 bool SpellChecker::knows(const QString& word) const {
@@ -119,7 +145,7 @@ bool SpellChecker::lookUp(const QString& word) const {
   QString plain = word;
   plain.replace(QChar(0x2019), u'\'');  // a typographic apostrophe, as in "don’t"
   const QByteArray bytes = utf8_ ? plain.toUtf8() : plain.toLatin1();
-  return Hunspell_spell(handle_, bytes.constData()) != 0;
+  return hunspell().spell(handle_, bytes.constData()) != 0;
 }
 
 SpellChecker& SpellChecker::shared() { return *sharedLoading().result(); }

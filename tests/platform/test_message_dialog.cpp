@@ -174,8 +174,11 @@ TEST(QtMessageDialog, ALongTextScrollsInsideABoxThatFitsTheScreen) {
               EXPECT_TRUE(view->isReadOnly());
               EXPECT_GT(view->verticalScrollBar()->maximum(), 0);
               EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0) << "no line wider than the box";
-              for (QLabel* label : box.findChildren<QLabel*>())
-                if (label->isVisible()) EXPECT_NE(label->text(), text) << "the text shows once";
+              for (QLabel* label : box.findChildren<QLabel*>()) {
+                if (label->isVisible()) {
+                  EXPECT_NE(label->text(), text) << "the text shows once";
+                }
+              }
               QTest::keyClick(box.focusWidget() != nullptr ? box.focusWidget() : &box, Qt::Key_Return);
             },
             [&] { answer = row.show(); });
