@@ -15,6 +15,12 @@ void ShareOut(int pieces, const std::function<void(int piece, bool here)>& work)
 /// The same on at most this many threads, the caller's included.
 void ShareOut(int pieces, int threads, const std::function<void(int piece, bool here)>& work);
 
+/// The same, telling on the caller's thread how many of the first pieces are done each time
+/// that number grows, while the rest are still at work: the pieces are taken in order, so the
+/// first are done first. The last call tells all of them.
+void ShareOutInOrder(int pieces, int threads, const std::function<void(int piece, bool here)>& work,
+                     const std::function<void(int firstDone)>& progress);
+
 /// How many threads are worth sharing work out to here.
 int JobsAtOnce();
 

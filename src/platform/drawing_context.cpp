@@ -100,10 +100,10 @@ DrawingContext::DrawingContext() : glyphs_(std::make_unique<GlyphCache>()) {}
 
 DrawingContext::DrawingContext(QImage* target) : target_(target), glyphs_(std::make_unique<GlyphCache>()) {}
 
-DrawingContext::~DrawingContext() { Flush(); }
+DrawingContext::~DrawingContext() { finish(); }
 
 void DrawingContext::setTarget(QImage* target) {
-  Flush();
+  finish();
   target_ = target;
   lostTrack();
 }
@@ -119,8 +119,13 @@ void DrawingContext::lostTrack() {
   startsAfresh();
 }
 
+void DrawingContext::finish() {
+  if (target_ != nullptr && !target_->isNull()) settleWash();
+  endPainting();
+}
+
 void DrawingContext::forgetPicture() {
-  Flush();
+  finish();
   wash_.reset();
   marks_.clear();
   markedAreas_.clear();
@@ -186,14 +191,26 @@ QImage DrawingContext::rowsOf(uchar* pixels, int first, int last) const {
 // enough of it to be worth the threads: each band is painted by one of them, so none paints a
 // pixel of another's. Bands only where a point is a pixel, so that a band's edges fall between
 // rows; more bands than threads, so that a thread that comes late finds its share done.
-void DrawingContext::inBands(qint64 pixels, int first, int last, const std::function<void(int first, int last)>& work) const {
+// With rowsDone, tells on this thread which rows are done as the bands from the first on are.
+void DrawingContext::inBands(qint64 pixels, int first, int last, const std::function<void(int first, int last)>& work,
+                             const RowsDone& rowsDone) const {
   const int rows = last - first + 1;
   if (rows <= 0) return;
   // A thread for so many pixels: waking one costs about what painting these does.
   constexpr qint64 kPixelsPerThread = 512 * 1024;
   const int threads = target_->devicePixelRatio() != 1.0 ? 1 : static_cast<int>(std::clamp<qint64>(pixels / kPixelsPerThread, 1, JobsAtOnce()));
   const int bands = threads == 1 ? 1 : std::min(4 * threads, rows);
-  ShareOut(bands, threads, [&](int band, bool) { work(first + rows * band / bands, first + rows * (band + 1) / bands - 1); });
+  const auto band = [&](int band, bool) { work(first + rows * band / bands, first + rows * (band + 1) / bands - 1); };
+  if (!rowsDone) {
+    ShareOut(bands, threads, band);
+    return;
+  }
+  int told = first;
+  ShareOutInOrder(bands, threads, band, [&](int bandsDone) {
+    const int upTo = first + rows * bandsDone / bands - 1;
+    if (upTo >= told) rowsDone(told, upTo);
+    told = upTo + 1;
+  });
 }
 
 // In pixels, within the picture.
@@ -206,8 +223,14 @@ QRect DrawingContext::toPixels(const QRect& area) const {
 
 // Paints what was put off: the wash over the places it is asked for, then the glyphs, in the
 // order they came, band by band.
-void DrawingContext::paintPutOff() {
-  if (!stagedWash_ && pendingGlyphs_.empty()) return;
+// With rowsDone, tells which rows are final: first those that nothing put off reaches, then the
+// others band by band as they are painted.
+void DrawingContext::paintPutOff(const RowsDone& rowsDone) {
+  const int height = target_->height();
+  if (!stagedWash_ && pendingGlyphs_.empty()) {
+    if (rowsDone && height > 0) rowsDone(0, height - 1);
+    return;
+  }
   endPainting();
   std::vector<QRect> washed;
   qint64 count = 0;
@@ -225,6 +248,15 @@ void DrawingContext::paintPutOff() {
   for (const PendingGlyph& glyph : pendingGlyphs_) {
     count += qint64(glyph.picture.width()) * glyph.picture.height();
     rows |= toPixels(QRect(glyph.at, glyph.picture.deviceIndependentSize().toSize()));
+  }
+  rows = rows.intersected(target_->rect());
+  if (rowsDone) {
+    if (rows.isEmpty()) {
+      if (height > 0) rowsDone(0, height - 1);
+    } else {
+      if (rows.top() > 0) rowsDone(0, rows.top() - 1);
+      if (rows.bottom() < height - 1) rowsDone(rows.bottom() + 1, height - 1);
+    }
   }
   const QRgb pixel = stagedWash_ ? stagedWash_->pixel : 0;
   uchar* memory = target_->bits();
@@ -248,7 +280,7 @@ void DrawingContext::paintPutOff() {
       if (!placed.intersects(inPoints)) continue;
       painter.drawImage(QPointF(glyph.at.x(), glyph.at.y() - top), glyph.picture);
     }
-  });
+  }, rowsDone);
   stagedWash_.reset();
   pendingGlyphs_.clear();
 }
@@ -327,8 +359,23 @@ void DrawingContext::FillRect(const Rect& rect) {
 }
 
 void DrawingContext::Flush() {
-  if (target_ != nullptr && !target_->isNull()) settleWash();
+  if (target_ != nullptr && !target_->isNull()) {
+    if (flushesToWindow_)
+      stageWash();
+    else
+      settleWash();
+  }
   endPainting();
+}
+
+void DrawingContext::Flush(const RowsDone& rowsDone) {
+  if (target_ == nullptr || target_->isNull()) {
+    endPainting();
+    return;
+  }
+  stageWash();
+  endPainting();  // what the painter drew is in the picture
+  paintPutOff(rowsDone);
 }
 
 void DrawingContext::DrawTextRun(const TextRun& run) {

@@ -65,6 +65,12 @@ class DrawingContext {
   void FillRect(const Rect& rect);
   /// Finishes what was drawn: the picture is complete.
   void Flush();
+  /// Rows of the picture, in pixels from the top, from first to last.
+  using RowsDone = std::function<void(int first, int last)>;
+  /// The same, telling on this thread, as it paints, which rows are final: each call gives rows
+  /// not given before, and all of them together are the whole picture. A window can put those
+  /// on the screen while the others are still being painted.
+  void Flush(const RowsDone& rowsDone);
 
   /// Draws one line of text; the text layout hands its lines over here.
   virtual void DrawTextRun(const TextRun& run);
@@ -79,11 +85,20 @@ class DrawingContext {
   /// What the context knows of the picture no longer holds (it was changed from outside).
   void forgetPicture();
 
+  /// For a window's context: Flush takes up what was drawn and leaves the painting of what
+  /// was put off (a wash of the whole picture, large glyphs) to the window's own Flush, which
+  /// finishes it with Flush(rowsDone) as it shows it, so that both are done in one pass.
+  void setFlushesToWindow(bool on) { flushesToWindow_ = on; }
+  /// Paints all that was put off, whoever was to paint it.
+  void finish();
+
   /// Points the context at another picture, or none; what is pending is finished first.
   void setTarget(QImage* target);
   /// The part of the picture that changed since the last call, in the picture's coordinates
   /// counted from the top (for the window that shows it).
   QRegion takeChanged();
+  /// The same, leaving it to be taken.
+  QRegion changedSoFar() const { return changed_; }
 
  private:
   QPainter* painter();
@@ -95,8 +110,9 @@ class DrawingContext {
   void settleWash();
   QRect toPixels(const QRect& area) const;
   QImage rowsOf(uchar* pixels, int first, int last) const;
-  void inBands(qint64 pixels, int first, int last, const std::function<void(int first, int last)>& work) const;
-  void paintPutOff();
+  void inBands(qint64 pixels, int first, int last, const std::function<void(int first, int last)>& work,
+               const RowsDone& rowsDone = nullptr) const;
+  void paintPutOff(const RowsDone& rowsDone = nullptr);
   void lostTrack();
   void mark(const QRect& area);
   void keepMarksFew();
@@ -106,6 +122,7 @@ class DrawingContext {
   std::unique_ptr<QPainter> painter_;
   QColor fill_ = Qt::black;
   bool washesOpaque_ = false;
+  bool flushesToWindow_ = false;
   std::unique_ptr<GlyphCache> glyphs_;
 
   // Washing the whole picture in one colour is the common drawing, and the pictures are large:

@@ -30,6 +30,9 @@ class OverlayScreen {
   virtual void setShape(const QRegion& shape, bool whole) = 0;
   /// Puts this area of the picture, in pixels, on the window.
   virtual void put(const QImage& picture, const QRegion& area) = 0;
+  /// Whether parts of a drawing are worth putting as they are finished, while the rest is still
+  /// painted: the screen takes them up meanwhile.
+  virtual bool takesPartsEarly() const { return false; }
   /// Places the window above the other programs' windows and below this program's own.
   virtual void restack() = 0;
 

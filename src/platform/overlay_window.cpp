@@ -141,7 +141,9 @@ class ProgramWindowWatch final : public QObject {
   bool pending_ = false;
 };
 
-OverlayWindow::OverlayWindow() = default;
+// The context's drawing is painted when the window shows it, band by band as it goes to the
+// screen.
+OverlayWindow::OverlayWindow() { context_.setFlushesToWindow(true); }
 
 OverlayWindow::~OverlayWindow() {
   context_.setTarget(nullptr);
@@ -233,13 +235,38 @@ DrawingContext& OverlayWindow::Context() {
 
 void OverlayWindow::Flush() {
   if (!surface_ || !made_) return;
-  context_.Flush();
+  // The rows that are finished go to the screen while the others are painted, so that the server
+  // copies them meanwhile; what is put early is final.
+  bool begun = false;
+  QRegion waiting;  // in pixels: what the screen is still to be given
+  const bool early = screen_->takesPartsEarly();
+  context_.Flush([&](int first, int last) {
+    if (!begun) {
+      // All that changed is known now, and so is the shape.
+      begun = true;
+      const QRegion changed = context_.changedSoFar();
+      drawingEnds(changed);
+      waiting = reshape(changed);
+    }
+    if (!early || waiting.isEmpty()) return;
+    const QRegion rows = waiting.intersected(QRect(0, first, picture_.width(), last - first + 1));
+    if (rows.isEmpty()) return;
+    screen_->put(picture_, rows);
+    waiting -= rows;
+  });
   const QRegion changed = context_.takeChanged();
-  if (drawing_) {
-    drawing_ = false;
-    if (!changed.isEmpty()) form_ = drawingTranslucent_ ? Form::Translucent : Form::Band;
+  if (!begun) {
+    drawingEnds(changed);
+    waiting = reshape(changed);
   }
-  present(changed);
+  if (!waiting.isEmpty()) screen_->put(picture_, waiting);
+}
+
+// The drawing that began is done; it changed this, which makes the form of the picture.
+void OverlayWindow::drawingEnds(const QRegion& changed) {
+  if (!drawing_) return;
+  drawing_ = false;
+  if (!changed.isEmpty()) form_ = drawingTranslucent_ ? Form::Translucent : Form::Band;
 }
 
 int OverlayWindow::Width() const { return surface_ ? surface_->width() : 0; }
@@ -252,6 +279,7 @@ QRegion OverlayWindow::Showing() const { return IsShown() ? shapeOf(form_) : QRe
 
 QImage OverlayWindow::Picture() {
   makeOnScreen();
+  context_.finish();
   return picture_.copy();
 }
 
@@ -282,6 +310,13 @@ QRegion OverlayWindow::toPixels(const QRegion& points) const {
 
 // Tells the screen what part of the window to show, and puts on it what it does not have yet.
 void OverlayWindow::present(const QRegion& changed) {
+  const QRegion put = reshape(changed);
+  if (!put.isEmpty()) screen_->put(picture_, put);
+}
+
+// Tells the screen what part of the window to show; returns what of the picture it does not
+// have yet, in pixels, taken as given.
+QRegion OverlayWindow::reshape(const QRegion& changed) {
   const QRegion shape = shapeOf(form_);
   const bool whole = form_ == Form::Translucent;
   if (!windowShapeSet_ || shape != windowShape_) {
@@ -289,10 +324,10 @@ void OverlayWindow::present(const QRegion& changed) {
     windowShape_ = shape;
     windowShapeSet_ = true;
   }
-  if (!surface_->isVisible()) return;
+  if (!surface_->isVisible()) return QRegion();
   const QRegion put = changed.united(shape.subtracted(onScreen_)).intersected(shape);
-  if (!put.isEmpty()) screen_->put(picture_, toPixels(put));
   onScreen_ = shape;
+  return toPixels(put);
 }
 
 // A picture drawn for a screen that showed transparency, on one that no longer does: the block

@@ -54,6 +54,7 @@ class OverlayWindow {
   int Height() const;
 
   /// A copy of the window's picture, and whether the window is on the screen (tests).
+  /// The picture holds all that the context was given, also what waits for the window's Flush.
   QImage Picture();
   bool IsShown() const;
   /// The part of the window that shows, in its coordinates counted from the top (tests).
@@ -77,6 +78,8 @@ class OverlayWindow {
   QRegion adaptToScreen(bool translucent);
   void fitWindowToScreen(bool translucent);
   void present(const QRegion& changed);
+  QRegion reshape(const QRegion& changed);
+  void drawingEnds(const QRegion& changed);
   QRegion shapeOf(Form form) const;
   QRegion toPixels(const QRegion& points) const;
   void discardSurface();

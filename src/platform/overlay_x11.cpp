@@ -186,6 +186,9 @@ class X11OverlayScreen final : public OverlayScreen, public QAbstractNativeEvent
     XFlush(display_);
   }
 
+  // The server copies from the shared memory while the rest is painted.
+  bool takesPartsEarly() const override { return shared_; }
+
   // Directly above the topmost window that another program shows on the screen, so that the
   // overlay is over every other program and under this one's windows; with no such window,
   // directly below the lowest of this program's, or else at the top.

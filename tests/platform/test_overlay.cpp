@@ -10,9 +10,13 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <QThread>
+#include <atomic>
+#include <cstring>
 #include <functional>
+#include <vector>
 #include <QWindow>
 
+#include "platform/concurrency.h"
 #include "platform/drawing_context.h"
 #include "platform/overlay_window.h"
 #include "platform/text_layout.h"
@@ -414,6 +418,78 @@ TEST_F(FixedFont, AWashRepaintsOnlyWhatChangedAndLeavesWhatAFreshDrawingLeaves) 
   platform::DrawingContext freshContext(&fresh);
   washAndWrite(freshContext, fresh, QStringLiteral("Denver"), blue);
   EXPECT_EQ(picture, fresh);
+}
+
+// A window's context paints what it put off at the window's Flush, telling the rows as they are
+// finished so that they can go to the screen meanwhile: each row is told once, and what it holds
+// when told is what it holds at the end. Large enough to be painted in bands side by side.
+TEST_F(FixedFont, AFlushThatTellsItsRowsTellsEachOnceWhenItIsFinal) {
+  const QRgb yellow = qRgba(247, 230, 84, 102);
+  QImage picture = blankImage(1400, 1300);
+  platform::DrawingContext context(&picture);
+  context.setFlushesToWindow(true);
+  QImage fresh = blankImage(1400, 1300);
+  platform::DrawingContext freshContext(&fresh);
+  const QString texts[] = {QStringLiteral("Olympia, Salem, Boise, Helena, Cheyenne and Denver"),
+                           QStringLiteral("Lincoln, Topeka, Pierre, Bismarck and Saint Paul"), QString()};
+  for (const QString& text : texts) {
+    SCOPED_TRACE(text.toStdString());
+    washAndWrite(context, picture, text, yellow);
+    std::vector<int> told(static_cast<size_t>(picture.height()), 0);
+    QImage whenTold = blankImage(picture.width(), picture.height());
+    int calls = 0;
+    const Qt::HANDLE thread = QThread::currentThreadId();
+    context.Flush([&](int first, int last) {
+      ++calls;
+      EXPECT_EQ(QThread::currentThreadId(), thread);
+      ASSERT_LE(0, first);
+      ASSERT_LE(first, last);
+      ASSERT_LT(last, picture.height());
+      for (int y = first; y <= last; ++y) {
+        ++told[static_cast<size_t>(y)];
+        std::memcpy(whenTold.scanLine(y), picture.constScanLine(y), static_cast<size_t>(picture.bytesPerLine()));
+      }
+    });
+    EXPECT_GE(calls, 1);
+    for (int y = 0; y < picture.height(); ++y) ASSERT_EQ(told[static_cast<size_t>(y)], 1) << "row " << y;
+    for (int y = 0; y < picture.height(); ++y)
+      ASSERT_EQ(std::memcmp(whenTold.constScanLine(y), picture.constScanLine(y), static_cast<size_t>(picture.bytesPerLine())), 0)
+          << "row " << y << " changed after it was told";
+    // The same picture as a context that paints at once.
+    washAndWrite(freshContext, fresh, text, yellow);
+    ASSERT_EQ(picture, fresh);
+  }
+}
+
+// The caller is told, on its own thread, of the first pieces that are done, in growing numbers,
+// up to all of them, while the others may still be at work.
+TEST(ShareOutInOrder, TellsTheCallerOfTheFirstPiecesDoneUpToAll) {
+  for (const int threads : {1, 2, 8}) {
+    SCOPED_TRACE(threads);
+    constexpr int kPieces = 64;
+    std::vector<std::atomic<int>> done(kPieces);
+    for (auto& piece : done) piece.store(0);
+    const Qt::HANDLE caller = QThread::currentThreadId();
+    std::vector<int> told;
+    platform::ShareOutInOrder(
+        kPieces, threads,
+        [&](int piece, bool) {
+          // Some pieces take longer, so that later ones finish first.
+          if (piece % 7 == 0) QThread::usleep(2000);
+          done[static_cast<size_t>(piece)].fetch_add(1);
+        },
+        [&](int firstDone) {
+          EXPECT_EQ(QThread::currentThreadId(), caller);
+          for (int i = 0; i < firstDone; ++i) ASSERT_EQ(done[static_cast<size_t>(i)].load(), 1) << i << " of " << firstDone;
+          if (!told.empty()) {
+            EXPECT_GT(firstDone, told.back());
+          }
+          told.push_back(firstDone);
+        });
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), kPieces);
+    for (const auto& piece : done) EXPECT_EQ(piece.load(), 1);
+  }
 }
 
 TEST_F(FixedFont, LargeGlyphsLandWhereQtWouldDrawThem) {
