@@ -17,34 +17,10 @@ struct Shared {
   int pieces = 0;
   std::atomic<int> next{0};
   std::mutex lock;
-  std::condition_variable finished;
-  int done = 0;
-
-  void takePieces(bool here) {
-    int piece = 0;
-    int mine = 0;
-    while ((piece = next.fetch_add(1)) < pieces) {
-      work(piece, here);
-      ++mine;
-    }
-    if (mine == 0) return;
-    const std::lock_guard<std::mutex> locked(lock);
-    done += mine;
-    if (done == pieces) finished.notify_all();
-  }
-};
-
-// What the caller and the helpers share when the caller follows which pieces are done.
-struct InOrder {
-  std::function<void(int, bool)> work;
-  int pieces = 0;
-  std::atomic<int> next{0};
-  std::mutex lock;
   std::condition_variable pieceDone;
-  int done = 0;
   std::unique_ptr<std::atomic<bool>[]> finished;
 
-  explicit InOrder(int count) : pieces(count), finished(new std::atomic<bool>[static_cast<size_t>(count)]) {
+  explicit Shared(int count) : pieces(count), finished(new std::atomic<bool>[static_cast<size_t>(count)]) {
     for (int i = 0; i < count; ++i) finished[static_cast<size_t>(i)].store(false);
   }
 
@@ -55,7 +31,6 @@ struct InOrder {
     work(piece, here);
     finished[static_cast<size_t>(piece)].store(true, std::memory_order_release);
     const std::lock_guard<std::mutex> locked(lock);
-    ++done;
     pieceDone.notify_all();
     return true;
   }
@@ -78,19 +53,7 @@ void ShareOut(int pieces, const std::function<void(int piece, bool here)>& work)
 }
 
 void ShareOut(int pieces, int threads, const std::function<void(int piece, bool here)>& work) {
-  if (pieces <= 0) return;
-  if (pieces == 1 || threads <= 1) {
-    for (int piece = 0; piece < pieces; ++piece) work(piece, true);
-    return;
-  }
-  auto shared = std::make_shared<Shared>();
-  shared->work = work;
-  shared->pieces = pieces;
-  const int helpers = std::min({pieces, threads, JobsAtOnce()}) - 1;
-  for (int i = 0; i < helpers; ++i) QThreadPool::globalInstance()->start([shared] { shared->takePieces(false); });
-  shared->takePieces(true);
-  std::unique_lock<std::mutex> locked(shared->lock);
-  shared->finished.wait(locked, [&] { return shared->done == shared->pieces; });
+  ShareOutInOrder(pieces, threads, work, [](int) {});
 }
 
 void ShareOutInOrder(int pieces, int threads, const std::function<void(int piece, bool here)>& work,
@@ -103,7 +66,7 @@ void ShareOutInOrder(int pieces, int threads, const std::function<void(int piece
     }
     return;
   }
-  auto shared = std::make_shared<InOrder>(pieces);
+  auto shared = std::make_shared<Shared>(pieces);
   shared->work = work;
   const int helpers = std::min({pieces, threads, JobsAtOnce()}) - 1;
   for (int i = 0; i < helpers; ++i) QThreadPool::globalInstance()->start([shared] {

@@ -359,12 +359,11 @@ void DrawingContext::FillRect(const Rect& rect) {
 }
 
 void DrawingContext::Flush() {
-  if (target_ != nullptr && !target_->isNull()) {
-    if (flushesToWindow_)
-      stageWash();
-    else
-      settleWash();
+  if (!flushesToWindow_) {
+    finish();
+    return;
   }
+  if (target_ != nullptr && !target_->isNull()) stageWash();
   endPainting();
 }
 

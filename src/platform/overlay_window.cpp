@@ -239,15 +239,15 @@ void OverlayWindow::Flush() {
   // copies them meanwhile; what is put early is final.
   bool begun = false;
   QRegion waiting;  // in pixels: what the screen is still to be given
+  const auto begin = [&](const QRegion& changed) {
+    begun = true;
+    drawingEnds(changed);
+    waiting = reshape(changed);
+  };
   const bool early = screen_->takesPartsEarly();
   context_.Flush([&](int first, int last) {
-    if (!begun) {
-      // All that changed is known now, and so is the shape.
-      begun = true;
-      const QRegion changed = context_.changedSoFar();
-      drawingEnds(changed);
-      waiting = reshape(changed);
-    }
+    // At the first rows all that changed is known, and so is the shape.
+    if (!begun) begin(context_.changedSoFar());
     if (!early || waiting.isEmpty()) return;
     const QRegion rows = waiting.intersected(QRect(0, first, picture_.width(), last - first + 1));
     if (rows.isEmpty()) return;
@@ -255,10 +255,7 @@ void OverlayWindow::Flush() {
     waiting -= rows;
   });
   const QRegion changed = context_.takeChanged();
-  if (!begun) {
-    drawingEnds(changed);
-    waiting = reshape(changed);
-  }
+  if (!begun) begin(changed);  // no picture to paint
   if (!waiting.isEmpty()) screen_->put(picture_, waiting);
 }
 

@@ -222,9 +222,7 @@ TEST(DataFolder, IsInTheConfigurationFolderWhereARelativeOneIsIgnored) {
       {"~/config", ".config/Quizmere"},  // no shell expands it: relative too
   };
   QTemporaryDir home;
-  const QByteArray savedHome = qgetenv("HOME");
-  const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-  const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+  const KeptEnvironment kept{"HOME", "XDG_CONFIG_HOME"};
   qputenv("HOME", home.path().toUtf8());
   for (const Row& row : rows) {
     if (row.value)
@@ -235,12 +233,6 @@ TEST(DataFolder, IsInTheConfigurationFolderWhereARelativeOneIsIgnored) {
     EXPECT_EQ(stored_tests::dataFolder(), folder.startsWith(u'/') ? folder : home.path() + u'/' + folder)
         << (row.value ? row.value : "(not set)");
   }
-
-  qputenv("HOME", savedHome);
-  if (hadConfig)
-    qputenv("XDG_CONFIG_HOME", savedConfig);
-  else
-    qunsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

@@ -27,9 +27,7 @@ TEST(CheckFolder, ExistingFolderWithoutIndexIsLeftAlone) {
 // the home folder's ~/.config and nothing where it was started.
 TEST(CheckFolder, ARelativeConfigurationFolderIsIgnoredWhereverTheProgramStarts) {
   QTemporaryDir home;
-  const QByteArray savedHome = qgetenv("HOME");
-  const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-  const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+  const KeptEnvironment kept{"HOME", "XDG_CONFIG_HOME"};
   qputenv("HOME", home.path().toUtf8());
 
   QTemporaryDir startedFrom;
@@ -40,12 +38,6 @@ TEST(CheckFolder, ARelativeConfigurationFolderIsIgnoredWhereverTheProgramStarts)
   QDir::setCurrent(before);
   EXPECT_TRUE(QFile::exists(home.path() + QStringLiteral("/.config/Quizmere/testindex.txt")));
   EXPECT_TRUE(QDir(startedFrom.path()).isEmpty());
-
-  qputenv("HOME", savedHome);
-  if (hadConfig)
-    qputenv("XDG_CONFIG_HOME", savedConfig);
-  else
-    qunsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

@@ -56,6 +56,14 @@ cp=$(wait_control_panel)
 wait_position "$cp" "80 60"
 close_and_expect "$cp" $'#Window1Position 60,80\n#MyMode Hear'
 
+# Closing the Control Panel saves where it stands ("LEFT TOP"); the next start opens it there.
+reopens_at() {  # reopens_at "LEFT TOP"
+  close_and_expect "$cp" "#Window1Position ${1#* },${1% *}"$'\n#MyMode Hear'
+  start_app
+  cp=$(wait_control_panel)
+  wait_position "$cp" "$1"
+}
+
 # Moved by the window system (as a window manager's keyboard move does), then by a drag of its
 # title bar where a window manager draws one: each time the next start opens it where it was left.
 start_app
@@ -64,10 +72,7 @@ wait_position "$cp" "80 60"
 xdotool windowmove --sync "$cp" 300 200 2>/dev/null || xdotool windowmove "$cp" 300 200
 wait_moved "$cp" "80 60"
 moved=$(position "$cp")
-close_and_expect "$cp" "#Window1Position ${moved#* },${moved% *}"$'\n#MyMode Hear'
-start_app
-cp=$(wait_control_panel)
-wait_position "$cp" "$moved"
+reopens_at "$moved"
 
 if [ "${QUIZMERE_E2E_DESKTOP:-bare}" != bare ]; then
   read -r x y <<<"$moved"
@@ -80,10 +85,7 @@ if [ "${QUIZMERE_E2E_DESKTOP:-bare}" != bare ]; then
   xdotool mouseup 1
   wait_moved "$cp" "$moved"
   dragged=$(position "$cp")
-  close_and_expect "$cp" "#Window1Position ${dragged#* },${dragged% *}"$'\n#MyMode Hear'
-  start_app
-  cp=$(wait_control_panel)
-  wait_position "$cp" "$dragged"
+  reopens_at "$dragged"
   # And a start and close without a move leaves it there.
   close_and_expect "$cp" "#Window1Position ${dragged#* },${dragged% *}"$'\n#MyMode Hear'
 else

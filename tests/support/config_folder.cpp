@@ -5,18 +5,22 @@
 #include <QDir>
 #include <QFile>
 
-ConfigFolder::ConfigFolder() {
-  hadSaved_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
-  saved_ = qgetenv("XDG_CONFIG_HOME");
-  qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
+KeptEnvironment::KeptEnvironment(std::initializer_list<const char*> names) {
+  for (const char* name : names) kept_.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
 }
 
-ConfigFolder::~ConfigFolder() {
-  if (hadSaved_)
-    qputenv("XDG_CONFIG_HOME", saved_);
-  else
-    qunsetenv("XDG_CONFIG_HOME");
+KeptEnvironment::~KeptEnvironment() {
+  for (const Kept& kept : kept_) {
+    if (kept.set)
+      qputenv(kept.name, kept.value);
+    else
+      qunsetenv(kept.name);
+  }
 }
+
+ConfigFolder::ConfigFolder() { qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8()); }
+
+ConfigFolder::~ConfigFolder() = default;
 
 QString ConfigFolder::dataFolder() const { return QDir(dir_.path()).filePath(QStringLiteral("Quizmere")); }
 

@@ -4,6 +4,25 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <initializer_list>
+#include <vector>
+
+// Environment variables put back as they were, set or not, when it goes.
+class KeptEnvironment final {
+ public:
+  explicit KeptEnvironment(std::initializer_list<const char*> names);
+  ~KeptEnvironment();
+  KeptEnvironment(const KeptEnvironment&) = delete;
+  KeptEnvironment& operator=(const KeptEnvironment&) = delete;
+
+ private:
+  struct Kept {
+    const char* name;
+    bool set;
+    QByteArray value;
+  };
+  std::vector<Kept> kept_;
+};
 
 // A temporary $XDG_CONFIG_HOME for the length of one test.
 class ConfigFolder final {
@@ -21,6 +40,5 @@ class ConfigFolder final {
 
  private:
   QTemporaryDir dir_;
-  QByteArray saved_;
-  bool hadSaved_ = false;
+  KeptEnvironment kept_{"XDG_CONFIG_HOME"};
 };
