@@ -19,7 +19,8 @@ namespace {
 
 // What starting espeak-ng gave. espeak-ng cannot be shut down and started again reliably
 // (its Terminate waits forever on a thread of its own), so it starts once per process and
-// stays up; a later engine finds it here. Written and read on the engines' threads only.
+// stays up; a later engine finds it here. Written and read only off the event loop's thread: by
+// the short thread that starts espeak-ng and, after it, on the engine's.
 struct EspeakState {
   bool started = false;      // its data was found
   bool synthesizes = false;  // its output is set up for synthesis
